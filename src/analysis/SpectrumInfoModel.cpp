@@ -94,10 +94,14 @@ void SpectrumInfoModel::ShowDashes(bool keepIntegral) {
         fields_.integral = kDashes;
 }
 
+void SpectrumInfoModel::ShowRunTimes(double realSeconds, double liveSeconds) {
+    fields_.real = Format("%10.2f", realSeconds);
+    fields_.live = Format("%10.2f", liveSeconds);
+}
+
 void SpectrumInfoModel::UpdateTimesAndRates(const RegisterImage& image) {
     const AcquisitionFigures times = ComputeAcquisitionFigures(image);
-    fields_.real = Format("%10.2f", times.realSeconds);
-    fields_.live = Format("%10.2f", times.liveSeconds);
+    ShowRunTimes(times.realSeconds, times.liveSeconds);
     fields_.dead = Format("%3.1f", times.deadPercent);
     const double periodUs =
         SamplePeriod::NanosecondsFor(SamplePeriod::ClockCodeOf(image.Get(reg::kPlatform))) / 1000.0;

@@ -46,6 +46,8 @@ public:
 
     // REAL, LIVE, DEAD %, THROUGHPUT, INCOMING and the LOSSES % bar from a record's own registers.
     void UpdateTimesAndRates(const RegisterImage& image);
+    // REAL and LIVE alone: the final times of a logged run, which no read-back refresh shows.
+    void ShowRunTimes(double realSeconds, double liveSeconds);
 
 private:
     enum class Shown { Nothing, Dashes, IntegralOnly, Peak };

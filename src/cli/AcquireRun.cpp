@@ -2,6 +2,8 @@
 
 #include "spectrum/SafeFileWriter.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -88,7 +90,6 @@ bool AcquireRun::RunSeries(const AcquireSettings& settings) {
         err_ << "\n";
         return false;
     }
-    const int messages = session_.MessageHost().Messages();
     analyzer.acquisition.Start();
     const std::int64_t timeoutMs = RunTimeoutMs(settings) * settings.runs;
     const bool switchedOff = session_.RunUntil([&] { return !logger.enabled; }, timeoutMs);
@@ -98,14 +99,16 @@ bool AcquireRun::RunSeries(const AcquireSettings& settings) {
         Fail("the series did not finish");
         return false;
     }
-    for (int run = 1; run <= logger.completed; ++run)
-        out_ << logger.FileName(run) << "\n";
-    // The writer reports a file it could not save through a message, and the series went on.
-    if (session_.MessageHost().Messages() != messages) {
-        err_ << "orvane acquire: not every file of the series was saved\n";
-        return false;
+    // The writer reported each file it could not write, and the series went on: only what was written
+    // is listed.
+    const std::vector<int>& failed = logger.FailedRuns();
+    for (int run = 1; run <= logger.completed; ++run) {
+        if (std::find(failed.begin(), failed.end(), run) == failed.end())
+            out_ << logger.FileName(run) << "\n";
     }
-    return true;
+    for (const int run : failed)
+        err_ << "orvane acquire: run " << run << " was not saved: " << logger.FileName(run) << "\n";
+    return failed.empty();
 }
 
 void AcquireRun::OnRegistersRefreshed(bool) {

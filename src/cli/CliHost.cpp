@@ -4,7 +4,6 @@ namespace orvane {
 
 int CliHost::MessageBox(const std::string& text, const std::string& caption, MessageIcon,
                         MessageButtons buttons) {
-    ++messages_;
     err_ << program_ << ": " << (caption.empty() ? "" : caption + ": ") << text << "\n";
     switch (buttons) {
     case MessageButtons::Ok:

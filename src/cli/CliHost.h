@@ -23,14 +23,12 @@ public:
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
 
     void AnswerFileChooser(std::string path) { chosenFile_ = std::move(path); }
-    int Messages() const { return messages_; }
 
 private:
     std::string program_;
     std::ostream& err_;
     bool agree_;
     std::optional<std::string> chosenFile_;
-    int messages_ = 0;
 };
 
 } // namespace orvane

@@ -180,9 +180,13 @@ void AcquisitionPanel::OnSoftSize(int size) {
     Changed();
 }
 
+void AcquisitionPanel::CancelWaits() {
+    startWait_.Cancel();
+    logger_.CancelRestart();
+}
+
 void AcquisitionPanel::Start() {
-    if (startWait_.Pending())
-        return;
+    CancelWaits();
     if (time_.ChoiceDueBeforeStart())
         host_.RunDialog(DialogKind::TimeStamp);
     RegisterImage& image = spectra_.buffer.Image();
@@ -218,6 +222,7 @@ void AcquisitionPanel::StartFromTimeStamp() {
 }
 
 void AcquisitionPanel::Stop() {
+    CancelWaits();
     RegisterImage& image = spectra_.buffer.Image();
     image.SetSettled(false);
     if (!link_.Responding()) {

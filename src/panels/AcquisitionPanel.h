@@ -63,9 +63,12 @@ public:
     int OnTimingText(Timing which, const std::string& text);
     void OnSoftSize(int size);
 
+    // START, STOP and a release each drop a start still waiting for its even second, the logger's
+    // restart included: a wait that outlives them would start a run nobody asked for.
     void Start();
     void Stop();
     void Reset();
+    void CancelWaits();
 
     // What the view shows beyond the fields.
     std::string TimingUsText(Timing which) const; // "%8.4f" microseconds

@@ -10,8 +10,8 @@ namespace orvane {
 using namespace frames;
 
 DeviceLink::DeviceLink(Spectra& spectra, OutputLog& log, Poster& poster, Host& host, DeviceIdentity& identity)
-    : spectra_(spectra), log_(log), poster_(poster), host_(host), identity_(identity),
-      link_(port_, log, poster, *this) {}
+    : spectra_(spectra), log_(log), poster_(poster), messages_(host, poster, [this] { return InHandler(); }),
+      identity_(identity), link_(port_, log, poster, *this) {}
 
 DeviceLink::~DeviceLink() {
     ++generation_;
@@ -29,10 +29,8 @@ std::string DeviceLink::BufferCaption() const {
     return linkOpen_ ? "Hardware Spectrum @ " + portName_ : "Hardware Spectrum";
 }
 
-// A message raised from inside a link handler is shown after the handler returns, so a time-out can never
-// re-send the command being handled while the box is open.
-void DeviceLink::ShowLater(const std::string& text, MessageIcon icon) {
-    poster_.Post([this, text, icon] { host_.MessageBox(text, "Orvane-MCA", icon, MessageButtons::Ok); });
+void DeviceLink::NotConnected(const char* text) {
+    messages_.MessageBox(text, "Orvane-MCA", MessageIcon::Stop, MessageButtons::Ok);
 }
 
 void DeviceLink::DerivePeriod() {
@@ -44,7 +42,7 @@ void DeviceLink::DerivePeriod() {
 
 void DeviceLink::ReadSpectrumChunk() {
     if (!linkOpen_) {
-        ShowLater("2-Hardware not connected!", MessageIcon::Stop);
+        NotConnected("2-Hardware not connected!");
         return;
     }
     if (link_.Busy()) {
@@ -98,7 +96,7 @@ void DeviceLink::RefreshRegisters() {
 
 void DeviceLink::ReadTrace() {
     if (!linkOpen_) {
-        ShowLater("1-Hardware not connected!", MessageIcon::Stop);
+        NotConnected("1-Hardware not connected!");
         return;
     }
     if (link_.Busy()) {
@@ -121,7 +119,7 @@ void DeviceLink::SendWrite(int first, int count, const RegisterImage::Bank& bank
 
 void DeviceLink::WriteRunControl() {
     if (!link_.Responding()) {
-        ShowLater("5-Hardware not connected!", MessageIcon::Stop);
+        NotConnected("5-Hardware not connected!");
         return;
     }
     if (link_.Busy()) {
@@ -133,7 +131,7 @@ void DeviceLink::WriteRunControl() {
 
 void DeviceLink::WriteParameters() {
     if (!link_.Responding()) {
-        ShowLater("5-Hardware not connected!", MessageIcon::Stop);
+        NotConnected("5-Hardware not connected!");
         return;
     }
     if (link_.Busy()) {
@@ -145,7 +143,7 @@ void DeviceLink::WriteParameters() {
 
 void DeviceLink::WriteAllRegisters() {
     if (!link_.Responding()) {
-        ShowLater("6-Hardware not connected!", MessageIcon::Stop);
+        NotConnected("6-Hardware not connected!");
         return;
     }
     if (link_.Busy()) {
@@ -158,6 +156,7 @@ void DeviceLink::WriteAllRegisters() {
 // ---- completion ----
 
 void DeviceLink::OnCommandComplete() {
+    const HandlerScope scope(handlerDepth_);
     ++completions_;
     switch (link_.Kind()) {
     case CommandKind::SpectrumChunk:
@@ -331,7 +330,7 @@ void DeviceLink::ConnectDevice() {
     link_.Reset();
     ClearSlots();
     if (port_.OpenForWindow(devicePath_, this, 0, 0, 2000, 2000) != serial::kSuccess) {
-        host_.MessageBox("Unable to open COM-port", "Orvane-MCA", MessageIcon::Stop, MessageButtons::Ok);
+        messages_.MessageBox("Unable to open COM-port", "Orvane-MCA", MessageIcon::Stop, MessageButtons::Ok);
         port_.ClosePort();
         portOpen_ = false;
         ReleaseDevice();
@@ -385,6 +384,8 @@ void DeviceLink::ConnectAfterSettle(unsigned generation) {
 
 void DeviceLink::ReleaseDevice() {
     const unsigned generation = ++generation_;
+    if (listener_)
+        listener_->OnReleasing();
     eventsMuted_ = true;
     linkOpen_ = false;
     link_.SetResponding(false);
@@ -420,7 +421,7 @@ void DeviceLink::FinishRelease(unsigned generation) {
 
 void DeviceLink::Disconnect() {
     if (loggerRunning_) {
-        host_.MessageBox(
+        messages_.MessageBox(
             "Spectrum Logging in progress!\nPlease Stop the Spectrum Logger\nbefore disconnecting from "
             "hardware!",
             "Orvane-MCA", MessageIcon::None, MessageButtons::Ok);
@@ -473,7 +474,13 @@ void DeviceLink::CloseProbe() {
     port_.ClosePort();
 }
 
+void DeviceLink::OnCommunicationTimeout() {
+    const HandlerScope scope(handlerDepth_);
+    ReleaseDevice();
+}
+
 void DeviceLink::OnLinkTimer() {
+    const HandlerScope scope(handlerDepth_);
     ++ticks_;
     // While the finder searches it judges its own probes: a silent port must not release anything.
     if (!searching_) {
@@ -492,6 +499,7 @@ void DeviceLink::OnSerialMessage(std::uint32_t, std::uint32_t param, std::intptr
             mutedSink_(param);
         return;
     }
+    const HandlerScope scope(handlerDepth_);
     DispatchSerialEvent(param, log_, link_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "device/CSerialMFC.h"
 #include "device/LinkTransaction.h"
+#include "session/DeferredMessageHost.h"
 #include "session/DeviceIdentity.h"
 #include "session/DeviceLinkListener.h"
 #include "session/SamplePeriod.h"
@@ -63,13 +64,19 @@ public:
     int PlatformCode() const override { return spectra_.buffer.PlatformCode(); }
     void StoreReadings(const Readings& readings) override { spectra_.buffer.StoreReadings(readings); }
     void OnCommandComplete() override;
-    void OnCommunicationTimeout() override { ReleaseDevice(); }
+    void OnCommunicationTimeout() override;
 
     // SerialWindow / SerialMessageSink: notifications from the port's event thread.
     SerialWindowHandle GetSafeHandle() override { return {&poster_, this}; }
     void OnSerialMessage(std::uint32_t message, std::uint32_t param, std::intptr_t userValue) override;
     // While events are muted (the FPGA exchange borrows the line) notifications go here instead.
     void SetMutedEventSink(std::function<void(std::uint32_t)> sink) { mutedSink_ = std::move(sink); }
+
+    // The host for everything the link's handlers can reach: a message raised inside a handler is shown
+    // after the handler has returned.
+    Host& Messages() { return messages_; }
+    // A reply, a serial notification or a link timer tick is being handled.
+    bool InHandler() const { return handlerDepth_ > 0; }
 
     // State the window and panels bind to.
     bool LinkOpen() const { return linkOpen_; }
@@ -126,6 +133,18 @@ public:
     void DerivePeriod();
 
 private:
+    // Marks the link as inside one of its handlers for as long as it lives.
+    class HandlerScope {
+    public:
+        explicit HandlerScope(int& depth) : depth_(depth) { ++depth_; }
+        ~HandlerScope() { --depth_; }
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+
+    private:
+        int& depth_;
+    };
+
     void StoreSpectrumChunk();
     void CompleteRegisterRead();
     void CompleteRegisterWrite();
@@ -133,7 +152,7 @@ private:
     void ServeOneRequest();
     void RunSlot(int slot);
     void SendWrite(int firstRegister, int count, const RegisterImage::Bank& bank);
-    void ShowLater(const std::string& text, MessageIcon icon);
+    void NotConnected(const char* text);
     void ConnectAfterBreak(unsigned generation);
     void ConnectAfterSettle(unsigned generation);
     void FinishRelease(unsigned generation);
@@ -142,7 +161,8 @@ private:
     Spectra& spectra_;
     OutputLog& log_;
     Poster& poster_;
-    Host& host_;
+    int handlerDepth_ = 0;
+    DeferredMessageHost messages_;
     DeviceIdentity& identity_;
     CSerialMFC port_;
     LinkTransaction link_;

@@ -53,6 +53,7 @@ void SpectrumLogger::ClickEnable(bool checked) {
         return false;
     }();
     if (refused || !enabled || enabled == previous) {
+        wait_.Cancel();
         link_.SetLoggerPhase(0);
         link_.SetLoggerRunning(false);
         Changed();
@@ -70,7 +71,14 @@ void SpectrumLogger::ClickEnable(bool checked) {
     } else {
         enabled = false;
     }
+    if (enabled)
+        failedRuns_.clear();
     Changed();
+}
+
+void SpectrumLogger::SwitchOff() {
+    enabled = false;
+    wait_.Cancel();
 }
 
 void SpectrumLogger::ClickFolder() {
@@ -117,8 +125,8 @@ void SpectrumLogger::OnHalfStored() {
             link_.WriteRunControl();
         }
         // A failed save is reported by the writer; the series goes on regardless.
-        if (save_)
-            save_(link_.Records().buffer, FileName(completed));
+        if (save_ && !save_(link_.Records().buffer, FileName(completed)))
+            failedRuns_.push_back(completed);
         Changed();
     }
     if (link_.LoggerPhase() != 0)

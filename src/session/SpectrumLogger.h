@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -29,6 +30,10 @@ public:
 
     // A click on ENABLE that left the box checked or unchecked; the checks may uncheck it again.
     void ClickEnable(bool checked);
+    // ENABLE unchecked by the program (Connect, Disconnect): no restart may follow.
+    void SwitchOff();
+    // Drops a restart that waits for its even second (STOP, a new START, a release).
+    void CancelRestart() { wait_.Cancel(); }
     // The FOLDER button.
     void ClickFolder();
 
@@ -52,6 +57,8 @@ public:
     void OnRestartWriteDone() override;
 
     bool RestartPending() const { return wait_.Pending(); }
+    // The runs of the series armed last whose file could not be written, in order.
+    const std::vector<int>& FailedRuns() const { return failedRuns_; }
 
 private:
     bool Refuse(const std::string& text);
@@ -70,6 +77,7 @@ private:
     std::function<void(const std::string&)> startText_;
     std::function<void()> changed_;
     Saver save_;
+    std::vector<int> failedRuns_;
 };
 
 } // namespace orvane

@@ -3,14 +3,18 @@
 namespace orvane {
 
 AnalyzerSession::AnalyzerSession(Poster& poster, const Clock& clock, Host& host, SettingsStore& settings)
-    : log(clock, nullptr), writer(host), reader(host, &log), exporter(host),
-      saveOrExport(host, writer, exporter), identity(poster), link(spectra, log, poster, host, identity),
-      time(clock), logger(link, host, poster, time),
-      acquisition(spectra, link, identity, time, logger, log, host, poster), calibration(host),
-      stabilizer(host, StabilizerWindows::Link{
-                           [this] { return link.LinkOpen(); }, [this] { return link.Responding(); },
-                           [this] { return link.LoggerRunning(); }, [this] { link.WriteParameters(); }}),
-      commands(spectra, link, identity, acquisition, log, host), fpga(link, host, poster, clock, settings) {
+    : log(clock, nullptr), identity(poster), link(spectra, log, poster, host, identity),
+      writer(link.Messages()), reader(link.Messages(), &log), exporter(link.Messages()),
+      saveOrExport(link.Messages(), writer, exporter), time(clock),
+      logger(link, link.Messages(), poster, time),
+      acquisition(spectra, link, identity, time, logger, log, link.Messages(), poster),
+      calibration(link.Messages()),
+      stabilizer(link.Messages(), StabilizerWindows::Link{[this] { return link.LinkOpen(); },
+                                                          [this] { return link.Responding(); },
+                                                          [this] { return link.LoggerRunning(); },
+                                                          [this] { link.WriteParameters(); }}),
+      commands(spectra, link, identity, acquisition, log, link.Messages()),
+      fpga(link, link.Messages(), poster, clock, settings) {
     identity.SetActiveSpectrumSource([this] { return spectra.active; });
     link.SetListener(this);
     link.SetLoggerHooks(&logger);
@@ -18,6 +22,7 @@ AnalyzerSession::AnalyzerSession(Poster& poster, const Clock& clock, Host& host,
     logger.SetRunEndedTimes([this](double real, double live) {
         acquisition.realTime = real;
         acquisition.liveTime = live;
+        info.ShowRunTimes(real, live);
     });
     logger.SetStartText([this](const std::string& text) { acquisition.startText = text; });
     fpga.SetRefreshPanels([this] { acquisition.Refresh(); });
@@ -51,6 +56,7 @@ bool AnalyzerSession::OpenSpectrum(const std::string& path) {
 
 void AnalyzerSession::OnConnectReset() {
     time.RequireChoice();
+    acquisition.CancelWaits(); // a start stamped for the connection being dropped
     if (views_)
         views_->OnConnectReset();
 }
@@ -64,6 +70,12 @@ void AnalyzerSession::OnConnected() {
     ShowRecord(spectra.buffer);
     if (views_)
         views_->OnConnected();
+}
+
+void AnalyzerSession::OnReleasing() {
+    acquisition.CancelWaits();
+    if (views_)
+        views_->OnReleasing();
 }
 
 void AnalyzerSession::OnReleased() {
@@ -94,7 +106,7 @@ void AnalyzerSession::OnAutoUpdateChanged(bool on) {
 }
 
 void AnalyzerSession::OnLoggerEnableCleared() {
-    logger.enabled = false;
+    logger.SwitchOff();
     if (views_)
         views_->OnLoggerEnableCleared();
 }

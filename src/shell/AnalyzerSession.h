@@ -32,12 +32,14 @@ public:
 
     OutputLog log;
     Spectra spectra;
+    DeviceIdentity identity;
+    // Before everything that raises messages: they all reach the user through link.Messages(), so a
+    // message raised on a path that starts in one of the link's handlers waits until it has returned.
+    DeviceLink link;
     SpectrumFileWriter writer;
     SpectrumFileReader reader;
     SpectrumExporter exporter;
     SaveOrExport saveOrExport;
-    DeviceIdentity identity;
-    DeviceLink link;
     TimeSourceState time;
     SpectrumLogger logger;
     AcquisitionPanel acquisition;
@@ -58,6 +60,7 @@ public:
     void OnConnectReset() override;
     void OnPanelsReset() override;
     void OnConnected() override;
+    void OnReleasing() override;
     void OnReleased() override;
     void OnRegistersRefreshed(bool loggerRunning) override;
     void OnRegistersWritten() override;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <sstream>
 
 namespace orvane {
@@ -154,6 +155,23 @@ TEST(OrvaneAcquire, ASeriesIsLoggedAndTheLoggerSwitchesItselfOff) {
     EXPECT_GT(starts[1], starts[0]);
     // Switched off after the last run: the instrument is left stopped, not restarted.
     EXPECT_EQ(line.Simulator().Instrument().Register(reg::kControl) & 1, 0);
+}
+
+TEST(OrvaneAcquire, ASeriesListsOnlyTheFilesItWroteAndNamesTheRunsItCouldNotSave) {
+    test::SimulatedLine line(SystemClock::Instance(), Steady());
+    const TempDir dir;
+    std::filesystem::create_directory(dir.File("cs_0002.qxs")); // no file can take the second run's name
+    const CliRun run = Orvane(
+        Acquire(line.Path(), {"--preset", "1", "--runs", "3", "--folder", dir.Path(), "--base", "cs"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, dir.File("cs_0001.qxs") + "\n" + dir.File("cs_0003.qxs") + "\n");
+    EXPECT_NE(run.err.find("Unable to Save File"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("orvane acquire: run 2 was not saved: " + dir.File("cs_0002.qxs") + "\n"),
+              std::string::npos)
+        << run.err;
+    // The series went on past the failure.
+    EXPECT_TRUE(Load(dir.File("cs_0001.qxs")).loaded);
+    EXPECT_TRUE(Load(dir.File("cs_0003.qxs")).loaded);
 }
 
 TEST(OrvaneAcquire, UtcStampsCarryTheOffsetTheServerMeasured) {

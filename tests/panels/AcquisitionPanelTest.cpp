@@ -1,6 +1,7 @@
 #include "panels/AcquisitionPanel.h"
 #include "session/AcquisitionFigures.h"
 #include "session/ParameterMap.h"
+#include "spectrum/SpectrumFileText.h"
 #include "support/SimulatedSession.h"
 #include "support/TempDir.h"
 
@@ -16,6 +17,24 @@ namespace {
 struct Bench : test::SimulatedSession {
     using SimulatedSession::SimulatedSession;
     bool RunUntil(const std::function<bool()>& done, int steps = 3000) { return Run(done, steps); }
+    // Lets fake time pass with the link working, nothing else happening.
+    void RunFor(int ms) {
+        Run([] { return false; }, ms / 20);
+    }
+    // Connected, a series of runs of `seconds` armed in `folder` and started.
+    void StartSeries(const std::string& folder, int runs, int seconds) {
+        Connect();
+        acquisitionPanel().OnPresetText(std::to_string(seconds));
+        session.logger.folder = folder + "/";
+        session.logger.base = "run";
+        session.logger.runs = runs;
+        session.logger.ClickEnable(true);
+        ASSERT_TRUE(session.logger.enabled);
+        acquisitionPanel().Start();
+    }
+    AcquisitionPanel& acquisitionPanel() { return session.acquisition; }
+    // Whether the instrument counts time: a run was started since it was last cleared.
+    bool InstrumentCounting() { return Instrument(56) != 0 || Instrument(57) != 0; }
 
     Spectra& spectra = session.spectra;
     DeviceLink& link = session.link;
@@ -249,6 +268,139 @@ TEST(SpectrumLogger, ASeriesOfThreeRunsIsSavedAndSwitchesItselfOff) {
     ASSERT_EQ(restarts.size(), 2u); // no restart after the last run
     for (const std::string& text : restarts)
         EXPECT_EQ(std::stoi(text.substr(18, 2)) % 2, 0) << text; // on an even second
+}
+
+// Everything that takes back the reason for a start drops a start still waiting for its even second.
+TEST(AcquisitionPanel, StopDisconnectReleaseConnectAndANewStartCancelAWaitingStart) {
+    struct Case {
+        const char* action;
+        std::function<void(Bench&)> act;
+        bool runs;
+    };
+    const std::vector<Case> cases = {
+        {"STOP", [](Bench& b) { b.panel.Stop(); }, false},
+        {"Disconnect", [](Bench& b) { b.link.Disconnect(); }, false},
+        {"release", [](Bench& b) { b.link.ReleaseDevice(); }, false},
+        {"Connect", [](Bench& b) { b.link.ConnectDevice(); }, false},
+        {"new START", [](Bench& b) { b.panel.Start(); }, true},
+    };
+    for (const Case& c : cases) {
+        Bench b;
+        b.loop.SetUtc(2026, 3, 9, 14, 2, 35, 400);
+        b.Connect();
+        b.panel.Start();
+        ASSERT_TRUE(b.panel.StartPending()) << c.action;
+        c.act(b);
+        b.RunFor(3000);
+        EXPECT_FALSE(b.panel.StartPending()) << c.action;
+        EXPECT_EQ(b.Count("Start Spectrum Acquisition "), c.runs ? 1 : 0) << c.action;
+        EXPECT_EQ(b.InstrumentCounting(), c.runs) << c.action;
+        EXPECT_EQ(b.host.Texts(), std::vector<std::string>{})
+            << c.action; // no late "5-Hardware not connected!"
+    }
+}
+
+// The same for the logger's restart; Disconnect is refused while it logs, and its restart goes on.
+TEST(SpectrumLogger, EnableOffStopReleaseAndANewStartCancelAWaitingRestart) {
+    const std::string refused = "Spectrum Logging in progress!\nPlease Stop the Spectrum Logger\nbefore "
+                                "disconnecting from hardware!";
+    struct Case {
+        const char* action;
+        std::function<void(Bench&)> act;
+        bool runs;
+        std::vector<std::string> boxes;
+    };
+    const std::vector<Case> cases = {
+        {"ENABLE off", [](Bench& b) { b.logger.ClickEnable(false); }, false, {}},
+        {"STOP", [](Bench& b) { b.panel.Stop(); }, false, {}},
+        {"release", [](Bench& b) { b.link.ReleaseDevice(); }, false, {}},
+        {"new START", [](Bench& b) { b.panel.Start(); }, true, {}},
+        {"Disconnect", [](Bench& b) { b.link.Disconnect(); }, true, {refused}},
+    };
+    SimulatorOptions options;
+    options.countRate = 5000;
+    for (const Case& c : cases) {
+        Bench b(options);
+        const test::TempDir dir;
+        b.loop.SetUtc(2026, 6, 1, 8, 0, 1);
+        b.StartSeries(dir.Path(), 3, 1);
+        ASSERT_TRUE(b.RunUntil([&] { return b.logger.RestartPending(); })) << c.action;
+        ASSERT_EQ(b.logger.completed, 1) << c.action;
+        ASSERT_FALSE(b.InstrumentCounting()) << c.action; // cleared for the next run
+        c.act(b);
+        if (c.runs) {
+            EXPECT_TRUE(b.RunUntil([&] { return b.logger.completed == 2; })) << c.action;
+        } else {
+            b.RunFor(3000);
+            EXPECT_FALSE(b.logger.RestartPending()) << c.action;
+            EXPECT_FALSE(b.InstrumentCounting()) << c.action;
+            EXPECT_EQ(b.logger.completed, 1) << c.action;
+        }
+        EXPECT_EQ(b.host.Texts(), c.boxes) << c.action;
+    }
+}
+
+// The final times of a logged run reach the information pane as well as the acquisition panel.
+TEST(SpectrumLogger, TheFinalTimesOfARunReachTheInformationPane) {
+    SimulatorOptions options;
+    options.countRate = 5000;
+    Bench b(options);
+    const test::TempDir dir;
+    b.StartSeries(dir.Path(), 1, 2);
+    ASSERT_TRUE(b.RunUntil([&] { return !b.logger.enabled; }));
+    CSpectrum saved(false);
+    ASSERT_TRUE(b.session.reader.Load(saved, b.logger.FileName(1), "run"));
+    const AcquisitionFigures final = ComputeAcquisitionFigures(saved.Image());
+    ASSERT_EQ(final.realSeconds, 2.0);
+    char live[32];
+    std::snprintf(live, sizeof live, "%10.2f", final.liveSeconds);
+    EXPECT_EQ(b.session.info.Get().real, "      2.00");
+    EXPECT_EQ(b.session.info.Get().live, live);
+    EXPECT_EQ(b.panel.realTime, 2.0);
+    EXPECT_EQ(b.panel.liveTime, final.liveSeconds);
+}
+
+// A failed save must not end the series. Its message waits until the link's handler has returned: a box
+// opened inside it would let the link timer count the accepted half-spectrum read out and send it again.
+TEST(SpectrumLogger, AFailedSaveIsReportedAfterTheHandlerAndTheSeriesGoesOn) {
+    SimulatorOptions options;
+    options.countRate = 5000;
+    Bench b(options);
+    const test::TempDir dir;
+    const std::string folder = dir.File("series");
+    const std::string away = dir.File("away");
+    std::filesystem::create_directory(folder);
+    // The folder goes away after the first file and is back before the third.
+    std::vector<int> savesAt;
+    b.logger.SetSaver([&](CSpectrum& record, const std::string& path) {
+        savesAt.push_back(b.logger.completed);
+        if (b.logger.completed == 3)
+            std::filesystem::create_directory(folder);
+        const bool saved = b.session.writer.Save(record, path);
+        if (b.logger.completed == 1)
+            std::filesystem::rename(folder, away);
+        return saved;
+    });
+    // The box is modal: while it is open the window's loop runs on, the link timer included.
+    std::vector<bool> insideHandler;
+    b.host.onBox = [&](const test::ScriptedHost::Box&) {
+        insideHandler.push_back(b.link.InHandler());
+        b.RunFor(6000);
+    };
+    b.StartSeries(folder, 3, 2);
+    ASSERT_TRUE(b.RunUntil([&] { return !b.logger.enabled; }, 20000));
+    b.RunFor(1000);
+    EXPECT_EQ(b.host.Texts(), std::vector<std::string>{spectrum_text::kUnableToSave});
+    EXPECT_EQ(insideHandler, std::vector<bool>{false});
+    EXPECT_EQ(savesAt, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(b.logger.completed, 3);
+    EXPECT_EQ(b.logger.FailedRuns(), std::vector<int>{2});
+    EXPECT_EQ(b.Count("Repeat Read Command"), 0);
+    EXPECT_TRUE(std::filesystem::exists(away + "/run_0001.qxs"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/run_0002.qxs"));
+    CSpectrum third(false);
+    ASSERT_TRUE(b.session.reader.Load(third, b.logger.FileName(3), "run"));
+    EXPECT_EQ(ComputeAcquisitionFigures(third.Image()).realSeconds, 2.0);
 }
 
 } // namespace

@@ -267,15 +267,14 @@ TEST(DeviceLink, AnUnpluggedInstrumentTimesOutAndIsReleased) {
     EXPECT_FALSE(s.link.Port().IsOpen());
 }
 
-TEST(DeviceLink, StartersOnAClosedLinkShowTheirNumberedMessageAfterwards) {
+// Outside the link's handlers at once; inside them only after (AnalyzerSession's tests).
+TEST(DeviceLink, StartersOnAClosedLinkShowTheirNumberedMessage) {
     Session s;
     s.link.ReadSpectrumChunk();
     s.link.ReadTrace();
     s.link.WriteParameters();
     s.link.WriteAllRegisters();
-    s.link.ReadRegisters(1, 127);      // silently ignored
-    EXPECT_TRUE(s.host.boxes.empty()); // shown once the handler returned
-    s.loop.RunPending();
+    s.link.ReadRegisters(1, 127); // silently ignored
     EXPECT_EQ(s.host.Texts(),
               (std::vector<std::string>{"2-Hardware not connected!", "1-Hardware not connected!",
                                         "5-Hardware not connected!", "6-Hardware not connected!"}));

@@ -1,5 +1,6 @@
 #include "support/FakeLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -92,7 +93,8 @@ void FakeLoop::Advance(std::int64_t ms) {
         task();
         RunPending();
     }
-    now_ = end;
+    // A task may have moved the clock further itself (a modal box that lets time pass).
+    now_ = std::max(now_.load(), end);
     RunPending();
 }
 

@@ -24,6 +24,8 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                    MessageButtons buttons) override {
         boxes.push_back(Box{text, caption, icon, buttons});
+        if (onBox)
+            onBox(boxes.back()); // a modal box: what runs while it is open
         if (answers.empty())
             return kAnswerOk;
         const int answer = answers.front();
@@ -64,6 +66,7 @@ public:
     }
 
     std::vector<Box> boxes;
+    std::function<void(const Box&)> onBox;
     std::deque<int> answers;
     std::vector<DialogKind> dialogs;
     std::function<void(DialogKind)> onDialog;
