@@ -32,18 +32,9 @@ bool ParseNumber(const std::string& text, double& value) {
     return *end == '\0';
 }
 
-// Row order: ascending channel text, which reads as ascending channel for the texts "%8.2f" gives;
-// comparing the texts' values keeps that order for any value a file may bring.
-double SortValue(const std::string& text) {
-    const double v = std::atof(text.c_str());
-    return std::isnan(v) ? HUGE_VAL : v; // a damaged value sorts last
-}
-
-bool ChannelBefore(const std::string& x, const std::string& y) {
-    const double vx = SortValue(x), vy = SortValue(y);
-    if (vx != vy)
-        return vx < vy;
-    return x < y;
+// Row order: ascending channel, the order of the "%8.2f" texts for channels 0 to 99999.99.
+double SortValue(double channel) {
+    return std::isnan(channel) ? HUGE_VAL : channel; // a damaged value sorts last
 }
 
 } // namespace
@@ -63,18 +54,17 @@ void CalibrationModel::Redraw() {
 }
 
 void CalibrationModel::InsertRow(Row row) {
-    const auto at =
-        std::upper_bound(rows_.begin(), rows_.end(), row.channel,
-                         [](const std::string& c, const Row& r) { return ChannelBefore(c, r.channel); });
+    const auto at = std::upper_bound(rows_.begin(), rows_.end(), SortValue(row.hardChannel),
+                                     [](double c, const Row& r) { return c < SortValue(r.hardChannel); });
     rows_.insert(at, std::move(row));
 }
 
-int CalibrationModel::Rebuild(CalibrationSet& set, int factor) const {
+int CalibrationModel::Rebuild(CalibrationSet& set, int divisor) const {
     int checked = 0;
     for (std::size_t i = 0; i < CalibrationSet::kSlots; ++i) {
         if (i < rows_.size()) {
-            set.channel[i] = std::atof(rows_[i].channel.c_str()) * factor;
-            set.energy[i] = std::atof(rows_[i].energy.c_str());
+            set.channel[i] = rows_[i].hardChannel / divisor;
+            set.energy[i] = rows_[i].energyValue;
             set.use[i] = rows_[i].checked ? 1 : 0;
             checked += set.use[i];
         } else {
@@ -88,8 +78,8 @@ int CalibrationModel::Rebuild(CalibrationSet& set, int factor) const {
 
 void CalibrationModel::RebuildBoth() {
     const int input = active_->SelectedInput();
-    Rebuild(active_->StoredCalibration(input), active_->BinningFactor());
-    Rebuild(active_->WorkingCalibration(input), 1);
+    Rebuild(active_->StoredCalibration(input), 1);
+    Rebuild(active_->WorkingCalibration(input), active_->BinningFactor());
 }
 
 void CalibrationModel::SetRowChecked(std::size_t row, bool checked) {
@@ -151,7 +141,11 @@ void CalibrationModel::OnAddPoint() {
         Tell("Please, enter a number for the ENERGY!");
         return;
     }
-    InsertRow(Row{Format("%8.2f", channel), Format("%8.4f", energy), false});
+    // The point is what the list shows, in hard channels.
+    Row row{Format("%8.2f", channel), Format("%8.4f", energy), false, 0.0, 0.0};
+    row.hardChannel = std::atof(row.channel.c_str()) * active_->BinningFactor();
+    row.energyValue = std::atof(row.energy.c_str());
+    InsertRow(std::move(row));
     RebuildBoth();
     channelText_.clear();
     energyText_.clear();
@@ -211,9 +205,9 @@ bool CalibrationModel::Fit(int useAll, bool quiet) {
     CalibrationSet& stored = active_->StoredCalibration(input);
     CalibrationSet& working = active_->WorkingCalibration(input);
     stored.useAll = useAll;
-    Rebuild(stored, active_->BinningFactor());
+    Rebuild(stored, 1);
     working.useAll = useAll;
-    const int used = Rebuild(working, 1);
+    const int used = Rebuild(working, active_->BinningFactor());
     if (used <= 1) {
         if (!quiet)
             Tell(kNeedTwoPoints);
@@ -259,16 +253,11 @@ void CalibrationModel::ReloadCalibration() {
     const int input = active_->SelectedInput();
     CalibrationSet& stored = active_->StoredCalibration(input);
     CalibrationSet& working = active_->WorkingCalibration(input);
-    const double factor = active_->BinningFactor();
+    const int factor = active_->BinningFactor();
     stored.count = std::clamp(stored.count, 0, CalibrationSet::kMaxPoints);
-    for (int i = 0; i < stored.count; ++i) {
-        working.channel[i] = stored.channel[i] / factor;
-        working.energy[i] = stored.energy[i];
-        working.use[i] = stored.use[i];
-        InsertRow(
-            Row{Format("%8.2f", working.channel[i]), Format("%8.4f", working.energy[i]), stored.use[i] != 0});
-    }
-    working.count = stored.count;
+    for (int i = 0; i < stored.count; ++i)
+        InsertRow(Row{Format("%8.2f", stored.channel[i] / factor), Format("%8.4f", stored.energy[i]),
+                      stored.use[i] != 0, stored.channel[i], stored.energy[i]});
     working.useAll = stored.useAll;
     if (stored.units < 0 || stored.units >= static_cast<int>(CalibrationUnitNames().size()))
         stored.units = 0;
@@ -277,13 +266,15 @@ void CalibrationModel::ReloadCalibration() {
     enableChecked_ = stored.enabled != 0;
     // An activation is no moment for a message box: a file whose points cannot be fitted shows the
     // uncalibrated caption instead.
-    if (Rebuild(working, 1) > 1)
+    if (Rebuild(working, factor) > 1)
         Fit(working.useAll, true);
     else if (working.count <= 1)
         ShowCoefficients("CALIBRATION");
     else
         ShowFitCaption();
     Redraw();
+    if (onReloaded)
+        onReloaded();
 }
 
 void CalibrationModel::ApplyCheckMarks() {

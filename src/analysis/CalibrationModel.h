@@ -12,14 +12,17 @@ struct CalibrationSet;
 
 // The calibration panel's model: the points list, the edit fields, the unit and enable state and the
 // coefficient texts, acting on the calibration of the active record's selected input. The list is kept in
-// ascending order of its "%8.2f" channel texts; rebuilding copies its rows, top to bottom, into the stored
-// set (hard channels) and the working set (soft channels).
+// ascending channel order; rebuilding copies its rows, top to bottom, into the stored set (hard channels)
+// and the working set (soft channels). A row keeps its point as numbers, the hard channel among them, so
+// soft-size changes never move a point; only the user's edits do.
 class CalibrationModel {
 public:
     struct Row {
-        std::string channel; // "%8.2f", soft channels
+        std::string channel; // "%8.2f" of the hard channel ÷ the binning factor
         std::string energy;  // "%8.4f"
         bool checked = false;
+        double hardChannel = 0.0;
+        double energyValue = 0.0;
     };
 
     static constexpr std::size_t kMaxRows = 10;
@@ -33,6 +36,9 @@ public:
 
     // Called after the plot has to be drawn again from scratch (calibration, unit or enable changed).
     std::function<void()> requestFullRedraw;
+    // Called after the panel was filled anew from the record (activation, sizes, copied calibration or
+    // registers), so that its view shows it again.
+    std::function<void()> onReloaded;
 
     // What the panel shows.
     const std::vector<Row>& Rows() const { return rows_; }
@@ -74,8 +80,8 @@ private:
     bool PlotVisible() const;
     void Tell(const std::string& text);
     void InsertRow(Row row);
-    // Rows into a set: channel × factor, energy and use; the number of points the fit would use.
-    int Rebuild(CalibrationSet& set, int factor) const;
+    // Rows into a set: hard channel ÷ divisor, energy and use; the number of points the fit would use.
+    int Rebuild(CalibrationSet& set, int divisor) const;
     void RebuildBoth();
     bool Fit(int useAll, bool quiet);
     void ShowCoefficients(const std::string& caption);

@@ -39,12 +39,18 @@ std::string FileNameOf(const std::string& path) {
 
 } // namespace
 
-CliSpectrum::CliSpectrum() : record_(true) {
+CliSpectrum::CliSpectrum(CliHost& host) : host_(host), record_(true), calibration_(host) {
+    calibration_.SetActive(&record_);
+    record_.SetObserver(this);
     record_.SetShown(true);
 }
 
-bool CliSpectrum::Load(const std::string& path, CliHost& host) {
-    SpectrumFileReader reader(host);
+CliSpectrum::~CliSpectrum() {
+    record_.SetObserver(nullptr);
+}
+
+bool CliSpectrum::Load(const std::string& path) {
+    SpectrumFileReader reader(host_);
     if (!reader.Load(record_, path, FileNameOf(path)))
         return false;
     QueuePoster poster;

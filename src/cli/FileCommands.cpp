@@ -164,8 +164,8 @@ int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (!SingleFile(parsed, file, reason))
         return BadArguments(err, "info", reason, kInfoUsage);
     CliHost host("orvane info", err);
-    CliSpectrum spectrum;
-    if (!spectrum.Load(file, host))
+    CliSpectrum spectrum(host);
+    if (!spectrum.Load(file))
         return 1;
     out << RecordJson(file, spectrum.Record());
     return 0;
@@ -198,8 +198,8 @@ int RunExportCommand(const std::vector<std::string>& args, std::ostream& /*out*/
         return 1;
     }
     CliHost host("orvane export", err);
-    CliSpectrum spectrum;
-    if (!spectrum.Load(file, host))
+    CliSpectrum spectrum(host);
+    if (!spectrum.Load(file))
         return 1;
     CSpectrum& record = spectrum.Record();
     if (softSize > 0) {

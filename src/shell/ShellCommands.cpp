@@ -61,6 +61,8 @@ void ShellCommands::CopyRegistersFileToBuffer() {
         return;
     spectra_.buffer.Image().SetSettled(false);
     spectra_.buffer.CopyRegistersFrom(spectra_.file);
+    // The copied register 18 may select the other input, and with it another calibration.
+    spectra_.buffer.Activate();
     if (!link_.LoggerRunning())
         link_.WriteAllRegisters();
 }

@@ -66,16 +66,33 @@ void CSpectrum::SetSizes(int hardSize, int softSize, bool treatAsChanged) {
     Activate();
 }
 
+namespace {
+
+// The partial bin after the last full one belongs to the last displayed channel when it is no wider
+// than a bin; a wider remainder is not displayed at all.
+bool PartialBinMerged(int hard, int soft, int factor) {
+    const int remainder = hard - soft * factor;
+    return remainder >= 1 && remainder <= factor;
+}
+
+// The displayed channel that holds hard channel h, or -1 when none does.
+int SoftChannelOf(int h, int hard, int soft, int factor) {
+    if (h < 0 || h >= hard)
+        return -1;
+    const int k = h / factor;
+    if (k < soft)
+        return k;
+    return k == soft && PartialBinMerged(hard, soft, factor) ? soft - 1 : -1;
+}
+
+} // namespace
+
 std::uint32_t CSpectrum::FoldedValue(int k) const {
     const int f = binning_;
     const int begin = k * f;
     int end = std::min(begin + f, hardSize_);
-    // The partial bin after the last full one belongs to the last displayed channel.
-    if (k == softSize_ - 1) {
-        const int full = softSize_ * f;
-        if (hardSize_ > full && hardSize_ - full <= f)
-            end = hardSize_;
-    }
+    if (k == softSize_ - 1 && PartialBinMerged(hardSize_, softSize_, f))
+        end = hardSize_;
     std::uint32_t sum = 0;
     for (int h = begin; h < end; ++h)
         sum += counts_[static_cast<std::size_t>(h)];
@@ -83,10 +100,6 @@ std::uint32_t CSpectrum::FoldedValue(int k) const {
 }
 
 void CSpectrum::Fold() {
-    if (binning_ == 1) {
-        std::copy(counts_.begin(), counts_.begin() + softSize_, softCounts_.begin());
-        return;
-    }
     for (int k = 0; k < softSize_; ++k)
         softCounts_[static_cast<std::size_t>(k)] = FoldedValue(k);
 }
@@ -94,19 +107,16 @@ void CSpectrum::Fold() {
 void CSpectrum::FoldBlock(int first, int count) {
     if (!shown_ || count <= 0)
         return;
-    first = std::clamp(first, 0, kChannels - 1);
-    const int lastHard = std::min(first + count, kChannels) - 1;
-    const int lastSoft = softSize_ - 1;
-    const int kFirst = std::min(first / binning_, lastSoft);
-    int kLast = std::min(lastHard / binning_, lastSoft);
-    if (lastHard >= softSize_ * binning_)
-        kLast = lastSoft; // the partial bin folds into the last displayed channel
-    if (binning_ == 1) {
-        const int end = std::min(lastHard, lastSoft);
-        std::copy(counts_.begin() + first, counts_.begin() + end + 1, softCounts_.begin() + first);
+    const int begin = std::max(first, 0);
+    const auto end = std::min<std::int64_t>(std::int64_t{first} + count, hardSize_);
+    if (begin >= end)
         return;
-    }
-    for (int k = kFirst; k <= kLast; ++k)
+    const int kFirst = SoftChannelOf(begin, hardSize_, softSize_, binning_);
+    if (kFirst < 0)
+        return; // the whole block lies past what is displayed
+    // A block that runs past the displayed channels touches every one from its start to the last.
+    const int kLast = SoftChannelOf(static_cast<int>(end - 1), hardSize_, softSize_, binning_);
+    for (int k = kFirst; k <= (kLast < 0 ? softSize_ - 1 : kLast); ++k)
         softCounts_[static_cast<std::size_t>(k)] = FoldedValue(k);
 }
 

@@ -2,6 +2,7 @@
 
 #include "session/AcquisitionFigures.h"
 #include "session/ParameterMap.h"
+#include "session/SamplePeriod.h"
 #include "shell/Host.h"
 #include "spectrum/SafeFileWriter.h"
 #include "spectrum/SpectrumFileText.h"
@@ -32,16 +33,17 @@ void PutLe(std::string& out, std::uint32_t value, int bytes) {
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// Seconds in units of 20 ms, truncated, kept inside the field.
-std::int32_t TwentyMsUnits(double seconds) {
-    const double units = std::trunc(seconds * 50.0);
-    if (std::isnan(units))
-        return 0;
-    if (units >= 2147483647.0)
-        return 2147483647;
-    if (units <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<std::int32_t>(units);
+// A time in units of 20 ms, truncated, counted exactly from the registers: the signed count of 10 ms
+// ticks and the fraction in units of 16 samples of the record's own clock. Seconds as a double would
+// lose a unit now and then (2.32 × 50 is 115.99999...).
+std::int32_t TwentyMsUnits(const RegisterImage& image, int countRegister, int fractionRegister) {
+    const int clockCode = SamplePeriod::ClockCodeOf(image.Get(reg::kPlatform));
+    // 16 samples of 12.5, 10, 8 or 6.25 ns are a whole number of nanoseconds.
+    const auto fractionNs = std::llround(SamplePeriod::NanosecondsFor(clockCode) * 16.0);
+    const std::int64_t ns = std::int64_t{static_cast<std::int32_t>(image.Pair(countRegister))} * 10'000'000 +
+                            std::int64_t{image.Get(fractionRegister)} * fractionNs;
+    // Within the field for every register value: |ns| < 2^31 × 10^7 + 2^16 × 200.
+    return static_cast<std::int32_t>(ns / 20'000'000);
 }
 
 // printf into exactly `width` bytes of the header.
@@ -98,7 +100,6 @@ std::string SpectrumExporter::FormatCsv(const CSpectrum& s, bool hardSize) {
 std::string SpectrumExporter::FormatChn(const CSpectrum& s, bool hardSize) {
     const int n = hardSize ? s.HardSize() : s.SoftSize();
     const auto& counts = hardSize ? s.HardCounts() : s.SoftCounts();
-    const AcquisitionFigures figures = ComputeAcquisitionFigures(s.Image());
     const StartStamp stamp = DecodeStamp(s.Image().Get(reg::kStartDate), s.Image().Get(reg::kStartTime));
 
     std::string out;
@@ -107,8 +108,8 @@ std::string SpectrumExporter::FormatChn(const CSpectrum& s, bool hardSize) {
     PutLe(out, 1, 2);                              // MCA number
     PutLe(out, 0, 2);                              // segment
     PutText(out, 2, "%02d", stamp.second);
-    PutLe(out, static_cast<std::uint32_t>(TwentyMsUnits(figures.realSeconds)), 4);
-    PutLe(out, static_cast<std::uint32_t>(TwentyMsUnits(figures.liveSeconds)), 4);
+    PutLe(out, static_cast<std::uint32_t>(TwentyMsUnits(s.Image(), reg::kRealTime, reg::kRealFraction)), 4);
+    PutLe(out, static_cast<std::uint32_t>(TwentyMsUnits(s.Image(), reg::kLiveTime, reg::kLiveFraction)), 4);
     PutText(out, 2, "%02d", stamp.day);
     out += MonthName(stamp.month);
     char year[16];

@@ -271,6 +271,47 @@ TEST(CalibrationModel, BinningFactorChangeKeepsHardChannels) {
     EXPECT_NEAR(p.Working().Energy(250.0), 662.0, 1e-9);
 }
 
+// Soft sizes come and go; a point's hard channel and energy stay the numbers they were, whatever the
+// list shows at the coarser size (3310 ÷ 16 is shown as 206.88, and 206.88 × 16 would be 3310.08).
+TEST(CalibrationModel, SoftSizeRoundTripsKeepThePointsExact) {
+    Panel p(16384, 16384);
+    CalibrationSet& stored = p.Stored();
+    stored.count = 2;
+    stored.channel[0] = 3310.0;
+    stored.energy[0] = 661.65712;
+    stored.channel[1] = 100.0;
+    stored.energy[1] = 20.0;
+    stored.use[0] = stored.use[1] = 1;
+    p.model.ReloadCalibration();
+    for (const int soft : {1024, 780, 5461, 16384, 1489, 16384}) {
+        SCOPED_TRACE(soft);
+        p.spectrum->SetSizes(16384, soft);
+        p.model.ReloadCalibration();
+        p.model.OnListFocusLost(); // a rebuild from the list, as leaving it does
+        const int f = p.spectrum->BinningFactor();
+        EXPECT_EQ(p.Stored().channel[0], 100.0);
+        EXPECT_EQ(p.Stored().channel[1], 3310.0);
+        EXPECT_EQ(p.Stored().energy[1], 661.65712);
+        EXPECT_DOUBLE_EQ(p.Working().channel[1], 3310.0 / f);
+        EXPECT_NEAR(p.Working().Energy(3310.0 / f), 661.65712, 1e-9);
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%8.2f", 3310.0 / f);
+        EXPECT_EQ(p.Channels()[1], shown);
+    }
+    EXPECT_EQ(p.Channels(), (std::vector<std::string>{"  100.00", " 3310.00"}));
+
+    // An edit by the user is what changes a point: the list's text at the current factor.
+    p.spectrum->SetSizes(16384, 1024);
+    p.model.ReloadCalibration();
+    p.model.SetRowChecked(0, false);
+    p.model.SetRowChecked(1, true);
+    p.model.OnEditSelected();
+    EXPECT_EQ(p.model.ChannelText(), "  206.88");
+    p.model.OnAddPoint();
+    EXPECT_DOUBLE_EQ(p.Stored().channel[1], 206.88 * 16);
+    EXPECT_DOUBLE_EQ(p.Stored().energy[1], 661.6571);
+}
+
 TEST(CalibrationModel, ReloadSortsAFilesPointsAndRefits) {
     Panel p(16384, 8192); // factor 2
     CalibrationSet& stored = p.Stored();

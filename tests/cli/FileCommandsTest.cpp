@@ -98,6 +98,22 @@ TEST(OrvaneInfo, PrintsTheLoadedRecordAsJson) {
     EXPECT_NE(j.find("\"count\": 2,", inputB), std::string::npos);
     EXPECT_NE(j.find("\"energy\": 661.657,", inputB), std::string::npos);
     EXPECT_NE(j.find("\"unitName\": \"keV\","), std::string::npos);
+
+    // The working calibration is what the window shows after opening the file: the stored points in soft
+    // channels (factor 4), fitted, with the stored unit and enabled flag.
+    const std::size_t working = j.find("\"working\"", inputB);
+    ASSERT_NE(working, std::string::npos);
+    const std::string w = j.substr(working);
+    for (const std::string& part : {
+             std::string("\"b\": 1.00745"),
+             std::string("\"c\": 6.8137"),
+             std::string("\"enabled\": true,"),
+             std::string("\"unitName\": \"keV\","),
+             std::string("\"count\": 2,"),
+             std::string("\"channel\": 25,"),
+             std::string("\"channel\": 650,"),
+         })
+        EXPECT_NE(w.find(part), std::string::npos) << part << "\n" << w.substr(0, 600);
 }
 
 TEST(OrvaneInfo, BadArgumentsAndUnreadableFiles) {

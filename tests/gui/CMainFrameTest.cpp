@@ -1,17 +1,26 @@
 #include "shell/ui/CMainFrame.h"
+#include "analysis/ui/CFixedColumnListCtrl.h"
 #include "analysis/ui/CSpectrumWnd.h"
 #include "gui/GuiTestSupport.h"
+#include "session/ParameterMap.h"
 #include "simulator/SimulatedPorts.h"
+#include "spectrum/SpectrumFileWriter.h"
 #include "spectrum/ui/CDialogTag.h"
 #include "support/PtyFixture.h"
+#include "support/ScriptedHost.h"
 #include "support/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDockWidget>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -139,6 +148,126 @@ TEST(CMainFrame, TheAboutBoxShowsVersion850) {
     });
     w.frame->Action("About")->trigger();
     EXPECT_EQ(text, "Orvane-MCA, Version 8.50");
+}
+
+// A spectrum file (hard and soft size 16384) whose selected input holds two enabled keV points, 100 → 20
+// and 3310 → 661.657, stored out of channel order; register 18 selects input B when `inputB` is set.
+std::string WriteCalibratedFile(const test::TempDir& dir, bool inputB) {
+    CSpectrum s(false);
+    s.SetShown(true);
+    s.Image().Set(reg::kInput, inputB ? 1 << 14 : 0);
+    CalibrationSet& cal = s.StoredCalibration(inputB ? 1 : 0);
+    cal.count = 2;
+    cal.channel[0] = 3310;
+    cal.energy[0] = 661.657;
+    cal.channel[1] = 100;
+    cal.energy[1] = 20;
+    cal.use[0] = cal.use[1] = 1;
+    cal.enabled = 1;
+    cal.units = 2;
+    test::ScriptedHost host;
+    const std::string path = dir.File(inputB ? "input-b.qxs" : "input-a.qxs");
+    EXPECT_TRUE(SpectrumFileWriter(host).Save(s, path));
+    return path;
+}
+
+// What the Calibration pane shows, read from its widgets.
+struct CalibrationPane {
+    explicit CalibrationPane(CMainFrame& frame)
+        : view(frame.findChild<QDockWidget*>("CalibrationPane")->widget()) {}
+    bool Enabled() const { return view->findChild<QCheckBox*>("enable")->isChecked(); }
+    std::string Unit() const { return view->findChild<QComboBox*>("units")->currentText().toStdString(); }
+    std::string Label(const char* name) const { return view->findChild<QLabel*>(name)->text().toStdString(); }
+    std::vector<std::string> Channels() const {
+        auto* list = view->findChild<CFixedColumnListCtrl*>("points");
+        std::vector<std::string> texts;
+        for (int row = 0; row < list->rowCount(); ++row)
+            texts.push_back(list->item(row, 0)->text().toStdString());
+        return texts;
+    }
+    QWidget* view;
+};
+
+using Rows = std::vector<std::string>;
+
+std::string Text(const char* format, double value) {
+    return QString::asprintf(format, value).toStdString();
+}
+
+void Open(Window& w, const std::string& path) {
+    AnswerNext<QFileDialog>([path](QFileDialog& d) { TypeFileName(d, path); });
+    w.frame->Action("Open")->trigger();
+    ASSERT_EQ(w.frame->Session().spectra.active, &w.frame->Session().spectra.file);
+}
+
+TEST(CMainFrame, TheCalibrationPaneFollowsOpenSoftSizeAndCopyCalibration) {
+    Window w;
+    AnalyzerSession& s = w.frame->Session();
+    const CalibrationPane pane(*w.frame);
+    const double slope = (661.657 - 20.0) / 3210.0;
+
+    Open(w, WriteCalibratedFile(w.dir, false));
+    EXPECT_TRUE(pane.Enabled());
+    EXPECT_EQ(pane.Unit(), "keV");
+    EXPECT_EQ(pane.Channels(), Rows({"  100.00", " 3310.00"}));
+    EXPECT_EQ(pane.Label("b"), Text("b = %8.4f", slope));
+
+    // Spectrum > Soft Size 1024 (factor 16), then back: the points stay where they were.
+    const int position1024 = 7, position16384 = 0;
+    ASSERT_EQ(AcquisitionPanel::SoftSizes()[position1024], 1024);
+    w.frame->Action(QString("Soft%1").arg(position1024))->trigger();
+    ASSERT_EQ(s.spectra.file.BinningFactor(), 16);
+    EXPECT_EQ(pane.Channels(), Rows({"    6.25", "  206.88"}));
+    EXPECT_EQ(pane.Label("b"), Text("b = %8.4f", slope * 16));
+    w.frame->Action(QString("Soft%1").arg(position16384))->trigger();
+    EXPECT_EQ(pane.Channels(), Rows({"  100.00", " 3310.00"}));
+    EXPECT_EQ(pane.Label("b"), Text("b = %8.4f", slope));
+    EXPECT_EQ(s.spectra.file.StoredCalibration(0).channel[1], 3310.0) << "what a save would write";
+
+    // Spectrum > Copy Calibration > Buffer to File replaces what the file spectrum shows.
+    CalibrationSet& buffer = s.spectra.buffer.StoredCalibration(0);
+    buffer.count = 1;
+    buffer.channel[0] = 500;
+    buffer.energy[0] = 100;
+    buffer.units = 1;
+    w.frame->Action("CalBufferToFile")->trigger();
+    EXPECT_FALSE(pane.Enabled());
+    EXPECT_EQ(pane.Unit(), " eV");
+    EXPECT_EQ(pane.Channels(), Rows({"  500.00"}));
+    EXPECT_EQ(pane.Label("b"), "b =   1.0000");
+}
+
+// Copying registers can change the record's selected input (register 18 bit 14), and with it the
+// calibration the pane edits.
+TEST(CMainFrame, TheCalibrationPaneFollowsCopyRegisters) {
+    Window w;
+    AnalyzerSession& s = w.frame->Session();
+    const CalibrationPane pane(*w.frame);
+    CalibrationSet& bufferB = s.spectra.buffer.StoredCalibration(1);
+    bufferB.count = 1;
+    bufferB.channel[0] = 400;
+    bufferB.energy[0] = 100;
+    w.frame->Connect();
+    ASSERT_TRUE(test::SpinUntil([&] { return s.link.Responding(); }));
+    ASSERT_EQ(s.spectra.buffer.SelectedInput(), 0);
+    const std::string file = WriteCalibratedFile(w.dir, true);
+
+    Open(w, file);
+    EXPECT_EQ(pane.Channels(), Rows({"  100.00", " 3310.00"}));
+    w.frame->UpdateCommands();
+    w.frame->Action("RegistersBufferToFile")->trigger();
+    EXPECT_EQ(s.spectra.file.SelectedInput(), 0);
+    EXPECT_TRUE(pane.Channels().empty());
+    EXPECT_FALSE(pane.Enabled());
+
+    Open(w, file);
+    w.frame->SpectrumPane()->ShowRecord(s.spectra.buffer);
+    EXPECT_TRUE(pane.Channels().empty());
+    AnswerNext<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
+    w.frame->UpdateCommands();
+    w.frame->Action("RegistersFileToBuffer")->trigger();
+    EXPECT_EQ(s.spectra.buffer.SelectedInput(), 1);
+    EXPECT_EQ(pane.Channels(), Rows({"  400.00"}));
 }
 
 } // namespace

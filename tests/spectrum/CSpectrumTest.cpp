@@ -122,6 +122,37 @@ TEST(CSpectrum, FoldBlockRefoldsTouchedChannelsOnlyWhileShown) {
     EXPECT_EQ(one.SoftCounts()[16383], 42u);
 }
 
+// Blocks anywhere in the 16384 channels, past the displayed range included (hard 8192 with soft 5461 has
+// factor 1 and channels 5461..8191 that no soft channel shows): a block refolds exactly what a full fold
+// gives and writes nowhere else.
+TEST(CSpectrum, FoldBlockMatchesAFullFoldForEverySizeAndBlock) {
+    const std::pair<int, int> blocks[] = {{0, 512},  {5000, 512},  {5461, 512},   {6000, 512},
+                                          {8191, 1}, {8100, 2048}, {16000, 384},  {16383, 1},
+                                          {-5, 10},  {0, 16384},   {12000, 9999}, {3, 0}};
+    for (const int hard : CSpectrum::kOfferedHardSizes) {
+        for (const int soft : CSpectrum::kOfferedSoftSizes) {
+            if (soft > hard)
+                continue;
+            for (const auto& [first, count] : blocks) {
+                SCOPED_TRACE(std::to_string(hard) + "/" + std::to_string(soft) + " block " +
+                             std::to_string(first) + "+" + std::to_string(count));
+                CSpectrum s = Ramp();
+                s.SetSizes(hard, soft);
+                const CSpectrum::Counts before = s.SoftCounts();
+                for (int h = std::max(first, 0); h < std::min(first + count, CSpectrum::kChannels); ++h)
+                    s.HardCounts()[h] += 1000;
+                s.FoldBlock(first, count);
+                const CSpectrum::Counts partial = s.SoftCounts();
+                s.Fold();
+                for (int k = 0; k < soft; ++k)
+                    ASSERT_EQ(partial[k], s.SoftCounts()[k]) << "soft channel " << k;
+                for (int k = soft; k < CSpectrum::kChannels; ++k)
+                    ASSERT_EQ(partial[k], before[k]) << "beyond the soft size, channel " << k;
+            }
+        }
+    }
+}
+
 TEST(CSpectrum, CopiesBetweenRecords) {
     CSpectrum buffer = Ramp();
     CSpectrum file(false);

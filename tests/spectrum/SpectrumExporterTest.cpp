@@ -147,6 +147,38 @@ TEST(ExportChn, MonthNamesAndAMonthOutOfRange) {
     EXPECT_EQ(SpectrumExporter::FormatChn(s, true).substr(6, 2), "58");
 }
 
+// The 20 ms units are counted from the registers themselves: 232 ticks of 10 ms are 116 units, not the
+// 115 that 2.32 × 50 gives in binary floating point. Fractions count 16 samples of the record's clock.
+TEST(ExportChn, TimesInTwentyMillisecondUnitsAreExact) {
+    struct Case {
+        std::uint16_t register15;
+        std::int32_t ticks;
+        std::uint16_t fraction;
+        std::int32_t units;
+    } cases[] = {
+        {0x1000, 232, 0, 116},     // 2.32 s
+        {0x1000, 58, 0, 29},       // 0.58 s
+        {0x1000, 231, 50000, 116}, // 2.31 s + 50000 × 200 ns = 2.32 s
+        {0x1000, 231, 49999, 115}, // 0.2 µs short of 2.32 s
+        {0x1004, 57, 62500, 29},   // 10 ns clock: 0.57 s + 62500 × 160 ns = 0.58 s
+        {0x100C, 1, 65535, 0},     // 6.25 ns clock: 10 ms + 6.5535 ms
+        {0x1008, 2147483647, 0, 1073741823},
+        {0x1000, -232, 0, -116}, // a count read as negative truncates toward zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ticks) + " ticks, fraction " + std::to_string(c.fraction));
+        CSpectrum s(true);
+        s.Image().Set(reg::kPlatform, c.register15);
+        s.Image().SetPair(reg::kRealTime, static_cast<std::uint32_t>(c.ticks));
+        s.Image().Set(reg::kRealFraction, c.fraction);
+        s.Image().SetPair(reg::kLiveTime, static_cast<std::uint32_t>(c.ticks));
+        s.Image().Set(reg::kLiveFraction, c.fraction);
+        const std::string chn = SpectrumExporter::FormatChn(s, true);
+        EXPECT_EQ(Le32(chn, 8), c.units);
+        EXPECT_EQ(Le32(chn, 12), c.units);
+    }
+}
+
 TEST(Exports, TimesComeFromTheExportedRecord) {
     CSpectrum a = Measured(2026, 3, 9, 14, 2, 36, 10);
     CSpectrum b = Measured(2025, 7, 1, 8, 0, 0, 11);

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -56,6 +57,12 @@ CCalibrationView::CCalibrationView(CalibrationModel& model, QWidget* parent)
     layout->addWidget(formula);
     layout->addWidget(CoefficientsGroup());
     layout->addStretch(1); // a tall dock leaves its spare room below, not inside the list
+    // Whatever fills the model anew (opening a file, activation, sizes, copies) shows here at once; the
+    // model may outlive the pane.
+    model_.onReloaded = [pane = QPointer<CCalibrationView>(this)] {
+        if (pane)
+            pane->Refresh();
+    };
     Refresh();
 }
 

@@ -22,7 +22,7 @@ class CCalibrationView : public QWidget {
 public:
     explicit CCalibrationView(CalibrationModel& model, QWidget* parent = nullptr);
 
-    // Shows what the model holds: after a record was activated and after "Copy Calibration".
+    // Shows what the model holds; runs by itself whenever the model is reloaded from the record.
     void Refresh();
 
     // After the calibration shown on the plot changed (enable, unit or a fit), so the window can refresh
