@@ -1,5 +1,6 @@
 // The analyzer window. With --simulate it starts a simulated instrument inside the program and lists it
-// as the only port, so the demo never touches real hardware.
+// as the only port, so the demo never touches real hardware; --port names a device the Port dialog does
+// not list (an orvane-sim started by hand, a serial bridge).
 #include "device/UdevPortEnumerator.h"
 #include "shell/SettingsPersistence.h"
 #include "shell/SystemClock.h"
@@ -16,14 +17,29 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <string_view>
+
+namespace {
+
+// What the program is called and its version, for the window, the settings and --version.
+void NameApplication() {
+    QCoreApplication::setApplicationName("Orvane-MCA");
+    QCoreApplication::setApplicationVersion("8.50");
+}
+
+// --help and --version print text only: they are answered before any window system is needed.
+bool AsksForTextOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "-h" || a == "-?" || a == "--help" || a == "--help-all" || a == "-v" || a == "--version")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Orvane-MCA");
-    QApplication::setApplicationVersion("8.50");
-    // Numbers in files and panes use the C conventions, whatever the user's locale says.
-    std::setlocale(LC_NUMERIC, "C");
-
     QCommandLineParser parser;
     parser.setApplicationDescription("Orvane-MCA: host software for Orvane multichannel analyzers.");
     parser.addHelpOption();
@@ -35,12 +51,33 @@ int main(int argc, char** argv) {
     QCommandLineOption screenshot("screenshot", "Save a picture of the window to FILE and quit.", "FILE");
     QCommandLineOption after("after", "Milliseconds before --screenshot is taken (default 4000).", "MS",
                              "4000");
-    parser.addOption(simulate);
-    parser.addOption(connect);
-    parser.addOption(start);
-    parser.addOption(screenshot);
-    parser.addOption(after);
+    QCommandLineOption port("port", "Connect and --connect open the serial device PATH.", "PATH");
+    QCommandLineOption speed("speed",
+                             "With --port: the IO speed, fast (921600 baud, default) or normal (460800).",
+                             "fast|normal", "fast");
+    parser.addOptions({simulate, connect, start, screenshot, after, port, speed});
+
+    if (AsksForTextOnly(argc, argv)) {
+        QCoreApplication text(argc, argv);
+        NameApplication();
+        parser.process(text); // prints and exits
+    }
+    QApplication app(argc, argv);
+    NameApplication();
+    // Numbers in files and panes use the C conventions, whatever the user's locale says.
+    std::setlocale(LC_NUMERIC, "C");
     parser.process(app);
+    const auto refuse = [](const char* why) {
+        std::fprintf(stderr, "Orvane-MCA: %s\n", why);
+        return 2;
+    };
+    if (parser.isSet(speed) && !parser.isSet(port))
+        return refuse("--speed needs --port");
+    if (parser.isSet(port) && parser.isSet(simulate))
+        return refuse("--port and --simulate cannot be used together");
+    const QString speedName = parser.value(speed);
+    if (speedName != "fast" && speedName != "normal")
+        return refuse("--speed must be fast or normal");
 
     orvane::UdevPortEnumerator machinePorts;
     orvane::SimulatedPorts simulatedPorts;
@@ -63,6 +100,10 @@ int main(int argc, char** argv) {
         frame.Session().link.SetPort(simulator->DevicePath(), "SIM0", 921600);
         frame.setWindowTitle("Orvane-MCA");
     }
+    if (parser.isSet(port))
+        frame.UsePort(parser.value(port).toStdString(), speedName == "normal"
+                                                            ? orvane::ComPortSettings::kNormal
+                                                            : orvane::ComPortSettings::kFast);
     frame.resize(1280, 820);
     frame.show();
     if (parser.isSet(connect))

@@ -51,8 +51,8 @@ std::string ComPortSettings::PortName() const {
     return devicePath_;
 }
 
-std::string ComPortSettings::SetPortLine() const {
-    return "Set port: " + devicePath_ + (speed_ == kNormal ? "; NORMAL SPEED" : "; FAST SPEED");
+std::string ComPortSettings::SetPortLine(const std::string& devicePath, int speed) {
+    return "Set port: " + devicePath + (speed == kNormal ? "; NORMAL SPEED" : "; FAST SPEED");
 }
 
 } // namespace orvane

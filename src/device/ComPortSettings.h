@@ -37,7 +37,8 @@ public:
     const std::string& BaudText() const { return baudText_; }
     std::string PortName() const;
     // The log line the main frame writes after OK: "Set port: PATH; FAST SPEED".
-    std::string SetPortLine() const;
+    std::string SetPortLine() const { return SetPortLine(devicePath_, speed_); }
+    static std::string SetPortLine(const std::string& devicePath, int speed);
 
     int dataBitsIndex = 0, stopBitsIndex = 0, parityIndex = 0, handshakeIndex = 1;
 

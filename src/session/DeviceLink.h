@@ -187,7 +187,7 @@ private:
     bool linkOpen_ = false;
     bool portOpen_ = false;
     bool eventsMuted_ = true;
-    bool autoUpdate_ = false;
+    bool autoUpdate_ = true; // "AUTO UPDATE" starts checked
     bool loggerRunning_ = false;
     int loggerPhase_ = 0;
     bool running_ = false;

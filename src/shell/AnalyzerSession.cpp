@@ -54,6 +54,10 @@ bool AnalyzerSession::OpenSpectrum(const std::string& path) {
     return loaded;
 }
 
+std::string AnalyzerSession::SpectrumCaption(const CSpectrum& record) const {
+    return &record == &spectra.file ? record.Title() : link.BufferCaption();
+}
+
 void AnalyzerSession::OnConnectReset() {
     time.RequireChoice();
     acquisition.CancelWaits(); // a start stamped for the connection being dropped
@@ -118,6 +122,8 @@ void AnalyzerSession::OnLinkTick() {
 
 void AnalyzerSession::OnActivated(CSpectrum& record) {
     spectra.active = &record;
+    if (onSpectrumCaption)
+        onSpectrumCaption(SpectrumCaption(record));
     calibration.SetActive(&record);
     calibration.ReloadCalibration();
     acquisition.ShowSizes(record.HardSize(), record.SoftSize());

@@ -56,6 +56,12 @@ public:
     // "Open Spectrum": the file into the file spectrum, which is then shown and active.
     bool OpenSpectrum(const std::string& path);
 
+    // The spectrum pane's caption while the record is shown: the file spectrum's title, or for the
+    // buffer spectrum the port it reads from ("Hardware Spectrum" when no device is connected).
+    std::string SpectrumCaption(const CSpectrum& record) const;
+    // Told the caption at every activation (Connect and Release activate the buffer spectrum).
+    std::function<void(const std::string&)> onSpectrumCaption;
+
     // DeviceLinkListener
     void OnConnectReset() override;
     void OnPanelsReset() override;

@@ -25,6 +25,12 @@ void ShellCommands::AcceptPortSettings(const ComPortSettings& settings) {
     log_.AddLine(settings.SetPortLine());
 }
 
+void ShellCommands::UsePort(const std::string& devicePath, int speed) {
+    ioSpeed_ = speed == ComPortSettings::kNormal ? 1 : 0;
+    link_.SetPort(devicePath, devicePath, ComPortSettings::BaudOf(ioSpeed_));
+    log_.AddLine(ComPortSettings::SetPortLine(devicePath, ioSpeed_));
+}
+
 void ShellCommands::PrepareAutoConnect() {
     link_.SetEventsMuted(false);
     spectra_.buffer.Image().SetSettled(false);

@@ -22,6 +22,8 @@ public:
 
     // After the Port dialog's OK.
     void AcceptPortSettings(const ComPortSettings& settings);
+    // A port named by its device path (one the dialog does not list), logged as a port chosen there.
+    void UsePort(const std::string& devicePath, int speed);
     // After the port finder's OK: log the port, set the speed and connect.
     void AcceptFoundPort(const PortFinder& finder);
     // Before the port finder runs.

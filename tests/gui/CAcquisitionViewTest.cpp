@@ -60,6 +60,11 @@ struct Pane {
     CAcquisitionView view{sim.session, sim.host, sim.loop};
 };
 
+TEST(CAcquisitionView, AutoUpdateStartsChecked) {
+    Pane p;
+    EXPECT_TRUE(p.Get<QCheckBox>("autoUpdate").isChecked());
+}
+
 TEST(CAcquisitionView, CoincidenceModeSetsTheRegistersAndTheTimingEditsClamp) {
     Pane p;
     p.sim.Connect();

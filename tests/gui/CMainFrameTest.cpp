@@ -1,8 +1,12 @@
 #include "shell/ui/CMainFrame.h"
 #include "analysis/ui/CFixedColumnListCtrl.h"
+#include "analysis/ui/CSpectrumPlotView.h"
 #include "analysis/ui/CSpectrumWnd.h"
 #include "gui/GuiTestSupport.h"
 #include "session/ParameterMap.h"
+#include "shell/SettingsPersistence.h"
+#include "shell/ui/QtSettingsStore.h"
+#include "shell/ui/QtWindowLayout.h"
 #include "simulator/SimulatedPorts.h"
 #include "spectrum/SpectrumFileWriter.h"
 #include "spectrum/ui/CDialogTag.h"
@@ -19,13 +23,21 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace orvane {
 namespace {
@@ -41,6 +53,15 @@ public:
         EXPECT_TRUE(test::SpinUntil([&] { return frame->isVisible(); }));
     }
     bool Enabled(const char* name) const { return frame->Action(name)->isEnabled(); }
+    QDockWidget& Pane(const char* name) const { return *frame->findChild<QDockWidget*>(name); }
+    QString Caption() const { return Pane("SpectrumPane").windowTitle(); }
+    // A spectrum file written from the buffer spectrum, with this tag.
+    std::string WriteSpectrumFile(const std::string& path, const std::string& tag) {
+        CSpectrum& buffer = frame->Session().spectra.buffer;
+        buffer.SetTag(tag);
+        EXPECT_TRUE(frame->Session().writer.Save(buffer, path));
+        return path;
+    }
 
     test::TempDir dir;
     test::SimulatedLine line;
@@ -137,6 +158,191 @@ TEST(CMainFrame, ConnectStartStopSaveAndOpenTheFile) {
     for (const char* name : {"Disconnect", "Port", "Start", "Stop", "Erase"})
         EXPECT_FALSE(w.Enabled(name)) << name;
     test::Snapshot(*w.frame, "main-frame-file");
+}
+
+// Runs File > Open with the chooser answered by typing the path.
+void OpenThroughTheMenu(Window& w, const std::string& path) {
+    AnswerNext<QFileDialog>([path](QFileDialog& d) { TypeFileName(d, path); });
+    w.frame->Action("Open")->trigger();
+}
+
+// Where the next file chooser starts (its folder and the name it offers); the chooser is cancelled.
+struct ChooserStart {
+    QString folder, name;
+};
+ChooserStart StartOfNextChooser(QAction* command) {
+    ChooserStart start;
+    AnswerNext<QFileDialog>([&start](QFileDialog& d) {
+        start.folder = d.directory().absolutePath();
+        start.name = d.findChild<QLineEdit*>("fileNameEdit")->text();
+        d.reject();
+    });
+    command->trigger();
+    return start;
+}
+
+TEST(CMainFrame, OpenRemembersThePathAndNameForTheNextOpenAndSave) {
+    Window w;
+    std::filesystem::create_directory(w.dir.File("spectra"));
+    const std::string path = w.WriteSpectrumFile(w.dir.File("spectra/run7.qxs"), "Cs-137 check");
+    OpenThroughTheMenu(w, path);
+    ASSERT_EQ(w.frame->Session().spectra.file.Tag(), "Cs-137 check");
+    const QString folder = QString::fromStdString(w.dir.File("spectra"));
+    for (const char* command : {"Open", "Save"}) {
+        const ChooserStart start = StartOfNextChooser(w.frame->Action(command));
+        EXPECT_EQ(start.folder, folder) << command;
+        EXPECT_EQ(start.name, "run7.qxs") << command;
+    }
+}
+
+TEST(CMainFrame, TheStatusBarShowsTheCursorFromTheStartAndReadyAfterATip) {
+    Window w;
+    QStatusBar* bar = w.frame->statusBar();
+    bool cursorShown = false;
+    for (const QLabel* field : bar->findChildren<QLabel*>())
+        cursorShown |= field->text().startsWith("CURSOR:");
+    EXPECT_TRUE(cursorShown) << "the cursor field is filled before the cursor first moves";
+    EXPECT_EQ(bar->currentMessage(), "Ready");
+
+    // The File menu opened from the keyboard: the highlighted entry's status text replaces "Ready" until
+    // the menu closes.
+    QMenu* file = w.frame->menuBar()->actions().front()->menu();
+    file->popup(w.frame->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    file->setActiveAction(w.frame->Action("Open"));
+    EXPECT_EQ(bar->currentMessage(), "Open Spectrum File");
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_TRUE(test::SpinUntil([&] { return !file->isVisible(); }));
+    EXPECT_EQ(bar->currentMessage(), "Ready");
+}
+
+TEST(CMainFrame, CopySpectrumTakesThePlotAreaOrTheWholePaneWithItsFrame) {
+    Window w;
+    CSpectrumPlotView& plot = w.frame->SpectrumPane()->ActiveView();
+    ASSERT_TRUE(test::SpinUntil([&] { return !plot.Canvas().isNull(); }));
+    // The plot area ends where the scroll bars begin.
+    QSize area;
+    for (const QScrollBar* bar : plot.findChildren<QScrollBar*>()) {
+        if (bar->orientation() == Qt::Horizontal)
+            area.setHeight(bar->y());
+        else
+            area.setWidth(bar->x());
+    }
+    w.frame->Action("CopySpectrum")->trigger();
+    const QImage spectrum = QApplication::clipboard()->image();
+    EXPECT_EQ(spectrum.size(), area);
+    EXPECT_EQ(spectrum.convertToFormat(QImage::Format_RGB32),
+              plot.Canvas().convertToFormat(QImage::Format_RGB32))
+        << "the plot as drawn, pixel for pixel";
+
+    w.frame->Action("CopyWindow")->trigger();
+    const QImage window = QApplication::clipboard()->image();
+    EXPECT_EQ(window.size(), w.Pane("SpectrumPane").size());
+    EXPECT_GT(window.height(), w.frame->SpectrumPane()->height()) << "the pane's title bar is part of it";
+}
+
+TEST(CMainFrame, TheSpectrumPaneCaptionNamesTheFileOrThePortOfTheShownRecord) {
+    Window w;
+    EXPECT_EQ(w.Caption(), "Hardware Spectrum");
+    w.frame->Connect();
+    ASSERT_TRUE(test::SpinUntil([&] { return w.frame->Session().link.Responding(); }));
+    EXPECT_EQ(w.Caption(), "Hardware Spectrum @ SIM0");
+
+    OpenThroughTheMenu(w, w.WriteSpectrumFile(w.dir.File("run7.qxs"), "Cs-137 check"));
+    EXPECT_EQ(w.Caption(), "FILE: run7.qxs  (Cs-137 check)");
+
+    QTabBar* tabs = w.frame->SpectrumPane()->Tabs()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(w.Caption(), "Hardware Spectrum @ SIM0");
+
+    w.frame->Action("Disconnect")->trigger();
+    EXPECT_EQ(w.Caption(), "Hardware Spectrum");
+    ASSERT_TRUE(test::SpinUntil([&] { return !w.frame->Session().link.PortOpen(); }));
+    EXPECT_EQ(w.Caption(), "Hardware Spectrum");
+}
+
+TEST(CMainFrame, APortGivenByItsPathIsWhatConnectOpens) {
+    test::TempDir dir;
+    test::SimulatedLine line(SystemClock::Instance());
+    SimulatedPorts noPorts;
+    CMainFrame frame(noPorts, QString::fromStdString(dir.File("settings.ini")));
+    frame.show();
+    frame.UsePort(line.Path(), ComPortSettings::kNormal);
+    ASSERT_FALSE(frame.Session().log.Lines().empty());
+    EXPECT_TRUE(
+        frame.Session().log.Lines().back().text.ends_with(">> Set port: " + line.Path() + "; NORMAL SPEED"))
+        << frame.Session().log.Lines().back().text;
+    frame.UpdateCommands();
+    frame.Action("Connect")->trigger();
+    ASSERT_TRUE(test::SpinUntil([&] { return frame.Session().link.Responding(); }));
+    EXPECT_EQ(frame.Session().link.Baud(), 460800u);
+    EXPECT_EQ(frame.findChild<QDockWidget*>("SpectrumPane")->windowTitle(),
+              QString::fromStdString("Hardware Spectrum @ " + line.Path()));
+}
+
+// What a stored "AppState" leaves of the panes after a start: which are hidden, and which share the
+// "Spectrum Info" pane's place as tabs (where the factory layout puts ACQUISITION and Calibration).
+struct RestoredPanes {
+    std::set<QString> hidden, tabbedWithInfo;
+};
+RestoredPanes RestoreAtStart(const std::string& settings, const QByteArray& layout) {
+    QtSettingsStore store(QString::fromStdString(settings));
+    store.SetBytes(SettingsPersistence::kToolkitKey, SettingsPersistence::kLayout,
+                   std::vector<std::uint8_t>(layout.begin(), layout.end()));
+    SimulatedPorts ports;
+    CMainFrame frame(ports, QString::fromStdString(settings));
+    frame.show();
+    RestoredPanes panes;
+    for (QDockWidget* pane : frame.findChildren<QDockWidget*>()) {
+        if (pane->isHidden())
+            panes.hidden.insert(pane->objectName());
+    }
+    for (QDockWidget* tab : frame.tabifiedDockWidgets(frame.findChild<QDockWidget*>("SpectrumInfoPane")))
+        panes.tabbedWithInfo.insert(tab->objectName());
+    return panes;
+}
+
+QByteArray AsBytes(const std::vector<std::uint8_t>& layout) {
+    return QByteArray(reinterpret_cast<const char*>(layout.data()), static_cast<qsizetype>(layout.size()));
+}
+
+TEST(CMainFrame, ALayoutSavedWithOtherPanesIsRefusedAndTheFactoryLayoutHolds) {
+    test::TempDir dir;
+    const std::string settings = dir.File("settings.ini");
+    // The window as it was before the ACQUISITION and Calibration panes. Restoring its layout would stack
+    // the new panes under "Spectrum Info", taller than the screen.
+    QMainWindow older;
+    older.setDockNestingEnabled(true);
+    const std::pair<const char*, Qt::DockWidgetArea> panes[] = {
+        {"SpectrumPane", Qt::LeftDockWidgetArea},
+        {"EventsPane", Qt::BottomDockWidgetArea},
+        {"SpectrumInfoPane", Qt::RightDockWidgetArea}};
+    for (const auto& [name, area] : panes) {
+        auto* pane = new QDockWidget(name, &older);
+        pane->setObjectName(name);
+        pane->setWidget(new QWidget);
+        older.addDockWidget(area, pane);
+    }
+    older.resize(1280, 820);
+    older.show();
+    const std::set<QString> factoryTabs = {"AcquisitionPane", "CalibrationPane"};
+    const QByteArray layouts[] = {older.saveState(1), AsBytes(QtWindowLayout::SaveLayout(older))};
+    for (const QByteArray& layout : layouts) {
+        const RestoredPanes restored = RestoreAtStart(settings, layout);
+        EXPECT_TRUE(restored.hidden.empty());
+        EXPECT_EQ(restored.tabbedWithInfo, factoryTabs);
+    }
+
+    // A layout of this build's panes is restored as it was saved.
+    QByteArray current;
+    {
+        SimulatedPorts ports;
+        CMainFrame frame(ports, QString::fromStdString(settings));
+        frame.show();
+        frame.findChild<QDockWidget*>("EventsPane")->hide();
+        current = AsBytes(QtWindowLayout::SaveLayout(frame));
+    }
+    EXPECT_EQ(RestoreAtStart(settings, current).hidden, std::set<QString>{"EventsPane"});
 }
 
 TEST(CMainFrame, TheAboutBoxShowsVersion850) {

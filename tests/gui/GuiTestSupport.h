@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QSize>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <ostream>
 
 namespace orvane::test {
 
@@ -13,3 +16,11 @@ bool SpinUntil(const std::function<bool()>& done, int realTimeoutMs = 5000);
 void Snapshot(QWidget& widget, const char* name);
 
 } // namespace orvane::test
+
+// Failure messages show Qt values as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QSize& size, std::ostream* out) {
+    *out << size.width() << "x" << size.height();
+}

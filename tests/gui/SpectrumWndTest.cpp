@@ -257,7 +257,7 @@ TEST(CSpectrumWnd, SixteenThousandChannelsPaintAndTheTimerRepaintShowsNewCounts)
     const QImage shot = f.wnd->GrabSpectrum();
     ASSERT_FALSE(shot.isNull());
     if (const QByteArray path = qgetenv("ORVANE_PLOT_PNG"); !path.isEmpty())
-        f.wnd->GrabWindow().save(QString::fromLocal8Bit(path));
+        f.wnd->grab().save(QString::fromLocal8Bit(path));
 
     const PlotGeometry& g = view.Plot().Geometry();
     const DisplayColours c = view.Plot().Colours();

@@ -32,6 +32,9 @@ public:
     // The next drawing is a full one (colours, calibration, a new record content).
     void RequestFullRedraw();
 
+    // The plot area: the view without its scroll bars.
+    QSize ClientSize() const;
+
     const QString& CursorStatus() const { return cursorStatus_; }
     const QString& RoiStatus() const { return roiStatus_; }
 
@@ -56,7 +59,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    QSize ClientSize() const;
     void SyncScrollBars();
     void UpdateStatus();
     void AfterInput();

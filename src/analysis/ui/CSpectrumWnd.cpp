@@ -141,11 +141,16 @@ void CSpectrumWnd::AdjustColours() {
 }
 
 QImage CSpectrumWnd::GrabSpectrum() {
-    return ActiveView().grab().toImage();
+    CSpectrumPlotView& view = ActiveView();
+    return view.grab(QRect(QPoint(0, 0), view.ClientSize())).toImage();
 }
 
-QImage CSpectrumWnd::GrabWindow() {
-    return grab().toImage();
+QString CSpectrumWnd::CursorStatus() const {
+    return ViewOf(*spectra_.active).CursorStatus();
+}
+
+QString CSpectrumWnd::RoiStatus() const {
+    return ViewOf(*spectra_.active).RoiStatus();
 }
 
 } // namespace orvane

@@ -58,9 +58,12 @@ public:
     void SetColourDialogRunner(ColourDialogRunner runner) { runDialog_ = std::move(runner); }
     void SetColourPicker(ColourPicker picker) { picker_ = std::move(picker); }
 
-    // Copy Spectrum > Spectrum (the active plot) and > Window (the whole pane).
+    // Copy Spectrum > Spectrum: the active plot's area, without its scroll bars.
     QImage GrabSpectrum();
-    QImage GrabWindow();
+
+    // The active plot's status texts, for a listener that came after they were first told.
+    QString CursorStatus() const;
+    QString RoiStatus() const;
 
 signals:
     // The shown record changed; it is now the active spectrum.

@@ -43,6 +43,11 @@ CMainFrame::CMainFrame(PortEnumerator& ports, const QString& settingsFile, QWidg
     BuildToolbars();
     BuildKeys();
     statusBar()->showMessage("Ready");
+    // The message field says "Ready" whenever no status text (a command's description) is shown.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->showMessage("Ready");
+    });
     roiField_->setMinimumWidth(fontMetrics().horizontalAdvance("ROI 1234567:1234567 WIDTH: 1234567") + 12);
     cursorField_->setMinimumWidth(fontMetrics().horizontalAdvance("CURSOR: 1234567  COUNTS: 1234567") + 12);
     statusBar()->addPermanentWidget(roiField_);
@@ -57,6 +62,7 @@ CMainFrame::CMainFrame(PortEnumerator& ports, const QString& settingsFile, QWidg
 CMainFrame::~CMainFrame() {
     linkTimer_.stop();
     session_.SetViews(nullptr);
+    session_.onSpectrumCaption = nullptr;
 }
 
 QAction* CMainFrame::Action(const QString& name) const {
@@ -133,10 +139,15 @@ void CMainFrame::BuildPanes() {
             [this](const QString& text) { cursorField_->setText(text); });
     connect(spectrum_, &CSpectrumWnd::roiStatusChanged, this,
             [this](const QString& text) { roiField_->setText(text); });
+    cursorField_->setText(spectrum_->CursorStatus());
+    roiField_->setText(spectrum_->RoiStatus());
     connect(spectrum_, &CSpectrumWnd::plotFocused, this, [this](CSpectrum* record) {
         session_.acquisition.ShowSizes(record->HardSize(), record->SoftSize());
     });
     session_.calibration.requestFullRedraw = [this] { spectrum_->RedrawAll(); };
+    session_.onSpectrumCaption = [spectrumDock](const std::string& caption) {
+        spectrumDock->setWindowTitle(QString::fromStdString(caption));
+    };
 }
 
 void CMainFrame::BuildMenus() {
@@ -422,6 +433,7 @@ void CMainFrame::OpenSpectrum() {
     const auto path = host_.ChooseFile(request);
     if (!path)
         return;
+    session_.saveOrExport.SetRememberedPath(*path);
     docks_["SpectrumPane"]->show();
     spectrum_->ShowRecord(session_.spectra.file);
     session_.OpenSpectrum(*path);
@@ -443,7 +455,9 @@ void CMainFrame::AutoConnect() {
 }
 
 void CMainFrame::CopySpectrum(bool wholeWindow) {
-    QApplication::clipboard()->setImage(wholeWindow ? spectrum_->GrabWindow() : spectrum_->GrabSpectrum());
+    // The whole pane is the dock with its title bar and frame.
+    QApplication::clipboard()->setImage(wholeWindow ? docks_["SpectrumPane"]->grab().toImage()
+                                                    : spectrum_->GrabSpectrum());
 }
 
 void CMainFrame::ShowAbout() {
@@ -500,6 +514,7 @@ void CMainFrame::showEvent(QShowEvent* event) {
         return;
     firstPaint_ = false;
     spectrum_->ShowRecord(session_.spectra.buffer);
+    session_.onSpectrumCaption(session_.SpectrumCaption(session_.spectra.buffer));
     linkTimer_.start(200);
 }
 

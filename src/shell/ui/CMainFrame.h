@@ -54,6 +54,8 @@ public:
     void OpenSpectrum();
     void Port();
     void AutoConnect();
+    // The port Connect opens, by its device path; speed 0 FAST, 1 NORMAL.
+    void UsePort(const std::string& devicePath, int speed) { session_.commands.UsePort(devicePath, speed); }
     void Connect() { session_.link.ConnectDevice(); }
     void CopySpectrum(bool wholeWindow);
 

@@ -30,7 +30,7 @@ bool MainWindowSettings::LoadToolbarState() {
 
 bool MainWindowSettings::KeepFactoryLayout() {
     const auto stored = settings_.LoadDefaultLayout();
-    if (stored && QtWindowLayout::IsCurrentLayout(*stored))
+    if (stored && QtWindowLayout::IsCurrentLayout(window_, *stored))
         return false;
     return settings_.StoreDefaultLayout(QtWindowLayout::SaveLayout(window_));
 }

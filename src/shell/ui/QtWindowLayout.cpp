@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QDockWidget>
 #include <QIODevice>
 #include <QMainWindow>
 #include <QToolBar>
@@ -10,8 +11,6 @@ namespace orvane {
 
 namespace {
 
-// Raised whenever the meaning of the layout changes, so an older layout is refused rather than misread.
-constexpr int kLayoutVersion = 1;
 constexpr qint32 kStateMarker = 0xff;
 constexpr quint32 kToolbarMagic = 0x4F544253; // "OTBS"
 constexpr quint32 kToolbarVersion = 1;
@@ -37,21 +36,35 @@ bool IsDockArea(qint32 area) {
 
 } // namespace
 
+int QtWindowLayout::LayoutVersion(const QMainWindow& window) {
+    QStringList names;
+    for (const QDockWidget* pane : window.findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
+        names << pane->objectName();
+    names.sort();
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : names.join('\n').toUtf8()) {
+        hash ^= static_cast<std::uint8_t>(c);
+        hash *= 16777619u;
+    }
+    // Bit 30 set: never the fixed version 1 that layouts were saved with before.
+    return static_cast<int>((hash & 0x3FFFFFFFu) | 0x40000000u);
+}
+
 std::vector<std::uint8_t> QtWindowLayout::SaveLayout(const QMainWindow& window) {
-    return ToBytes(window.saveState(kLayoutVersion));
+    return ToBytes(window.saveState(LayoutVersion(window)));
 }
 
 bool QtWindowLayout::RestoreLayout(QMainWindow& window, std::span<const std::uint8_t> bytes) {
-    return !bytes.empty() && window.restoreState(FromBytes(bytes), kLayoutVersion);
+    return !bytes.empty() && window.restoreState(FromBytes(bytes), LayoutVersion(window));
 }
 
-bool QtWindowLayout::IsCurrentLayout(std::span<const std::uint8_t> bytes) {
+bool QtWindowLayout::IsCurrentLayout(const QMainWindow& window, std::span<const std::uint8_t> bytes) {
     // QMainWindow's state opens with a marker and the version it was saved with.
     const QByteArray in = FromBytes(bytes);
     QDataStream stream(in);
     qint32 marker = 0, version = 0;
     stream >> marker >> version;
-    return stream.status() == QDataStream::Ok && marker == kStateMarker && version == kLayoutVersion;
+    return stream.status() == QDataStream::Ok && marker == kStateMarker && version == LayoutVersion(window);
 }
 
 std::vector<std::uint8_t> QtWindowLayout::SaveToolbarState(const QMainWindow& window) {

@@ -17,8 +17,12 @@ public:
     // False, changing nothing, for bytes that are no layout of this window's version.
     static bool RestoreLayout(QMainWindow& window, std::span<const std::uint8_t> bytes);
 
-    // Whether the bytes are a layout this build can restore (written with its layout version).
-    static bool IsCurrentLayout(std::span<const std::uint8_t> bytes);
+    // Whether the bytes are a layout of this window's panes (written with its layout version).
+    static bool IsCurrentLayout(const QMainWindow& window, std::span<const std::uint8_t> bytes);
+
+    // The layout version, derived from the names of the window's panes: a layout saved with another set
+    // of panes is refused, so a pane added later is never hidden by an older layout.
+    static int LayoutVersion(const QMainWindow& window);
 
     // The toolbars alone: for each, its dock area and whether it is shown.
     static std::vector<std::uint8_t> SaveToolbarState(const QMainWindow& window);
