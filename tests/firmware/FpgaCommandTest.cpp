@@ -12,8 +12,8 @@ namespace {
 
 struct Bench : test::SimulatedSession {
     using SimulatedSession::SimulatedSession;
-    bool RunUntil(const std::function<bool()>& done, int steps = 2000, int replyWaitMs = 200) {
-        return Run(done, steps, 100, replyWaitMs);
+    bool RunUntil(const std::function<bool()>& done, int steps = 2000, bool awaitReplies = true) {
+        return Run(done, steps, 100, awaitReplies);
     }
     int Count(const std::string& message) const { return SimulatedSession::Count(message); }
 
@@ -33,7 +33,8 @@ TEST(FpgaCommand, WaitsForTheLinkUploadsWithEventsMutedAndReconnects) {
         exchange.Open();
         exchange.OnFileChosen(image.string());
         exchange.Upload();
-        b.RunUntil([&] { return !exchange.Busy(); });
+        // The exchange runs on its replies alone: its time-outs stay out of the way while fake time stands.
+        b.loop.RunUntil([&] { return !exchange.Busy(); });
         exchange.Close();
     });
     int refreshes = 0;
@@ -78,7 +79,7 @@ TEST(FpgaCommand, ALinkThatNeverComesFreeEndsTheWaitWithoutADialog) {
     bool shown = false;
     b.command.SetShowDialog([&](FpgaExchange&) { shown = true; });
     b.command.Run();
-    ASSERT_TRUE(b.RunUntil([&] { return !b.command.Waiting(); }, 400, 0));
+    ASSERT_TRUE(b.RunUntil([&] { return !b.command.Waiting(); }, 400));
     EXPECT_FALSE(shown);
     EXPECT_EQ(b.host.Texts().back(), "No device is connected. Please, connect/reconect!");
 }

@@ -5,9 +5,7 @@
 #include "device/PortNames.h"
 #include "gui/GuiTestSupport.h"
 #include "session/PortFinder.h"
-#include "support/FakeLoop.h"
-#include "support/PtyFixture.h"
-#include "support/ScriptedHost.h"
+#include "support/FinderBench.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,15 +25,7 @@
 namespace orvane {
 namespace {
 
-// Lists exactly the ports the test gives it: never a real serial port.
-struct ListedPorts : PortEnumerator {
-    std::vector<SSerInfo> Enumerate(std::string& error) override {
-        error = failure;
-        return ports;
-    }
-    std::vector<SSerInfo> ports;
-    std::string failure;
-};
+using ListedPorts = test::FinderBench::ListedPorts;
 
 QPushButton* ButtonOf(QWidget& dialog, const QString& text) {
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
@@ -115,25 +105,11 @@ TEST(PortDialog, DroppingTheListOpenEnumeratesAgainAndCancelKeepsTheSettings) {
 
 // ---- "Orvane Port Finder" against simulated instruments on ptys ----
 
-class FinderDialog : public ::testing::Test {
+class FinderDialog : public ::testing::Test, public test::FinderBench {
 protected:
-    FinderDialog()
-        : log(loop, nullptr), identity(loop), link(spectra, log, loop, host, identity),
-          finder(link, ports, log, loop) {}
-    ~FinderDialog() override { link.Port().ClosePort(); }
-
-    void AddInstrument(std::uint16_t serial, const std::string& name) {
-        SimulatorOptions options;
-        options.serialNumber = serial;
-        lines.push_back(std::make_unique<test::SimulatedLine>(loop, options));
-        ports.ports.push_back(
-            {lines.back()->Path(), name, "Orvane Simulated Instrument (" + name + ")", false, ""});
-    }
-    // One step of the window's life: fake time for the finder's waits, real time for the replies.
+    // One step of the window's life: fake time for the finder's waits, never ahead of a reply.
     void Pump() {
-        loop.Advance(100);
-        link.OnLinkTimer();
-        loop.RunFor(1);
+        Step();
         QCoreApplication::processEvents();
     }
     bool PumpUntil(const std::function<bool()>& done) {
@@ -141,16 +117,6 @@ protected:
             Pump();
         return done();
     }
-
-    test::FakeLoop loop;
-    OutputLog log;
-    test::ScriptedHost host;
-    Spectra spectra;
-    DeviceIdentity identity;
-    DeviceLink link;
-    ListedPorts ports;
-    PortFinder finder;
-    std::vector<std::unique_ptr<test::SimulatedLine>> lines;
 };
 
 TEST_F(FinderDialog, OneInstrumentIsFoundAtTheFirstPaintAndTheDialogClosesByItselfWithOk) {
@@ -178,9 +144,7 @@ TEST_F(FinderDialog, OneInstrumentIsFoundAtTheFirstPaintAndTheDialogClosesByItse
         }
         if (++steps > 3000 && dialog)
             dialog->done(QDialog::Rejected); // a hung search fails the test instead of hanging it
-        loop.Advance(100);
-        link.OnLinkTimer();
-        loop.RunFor(1);
+        Step();
     });
     pump.start(0);
     const bool ok = RunPortFinder(nullptr, finder);

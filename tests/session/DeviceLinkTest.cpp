@@ -1,5 +1,7 @@
 #include "session/DeviceLink.h"
 #include "support/FakeLoop.h"
+#include "support/LinkPump.h"
+#include "support/LogMessages.h"
 #include "support/PtyFixture.h"
 #include "support/ScriptedHost.h"
 
@@ -29,7 +31,9 @@ struct Events : DeviceLinkListener {
 class Session {
 public:
     explicit Session(const SimulatorOptions& options = {})
-        : line(loop, options), log(loop, nullptr), identity(loop), link(spectra, log, loop, host, identity) {
+        : line(loop, options), log(loop, nullptr), identity(loop), link(spectra, log, loop, host, identity),
+          pump(loop, link) {
+        pump.Watch(line);
         link.SetListener(&events);
         link.SetPort(line.Path(), "SIM0", 921600);
         spectra.buffer.SetShown(true);
@@ -53,12 +57,7 @@ public:
             frames.push_back(e.frame);
         return frames;
     }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> m;
-        for (std::size_t i = 1; i < log.Lines().size(); ++i)
-            m.push_back(log.Lines()[i].text.substr(OutputLog::Prefix({}).size()));
-        return m;
-    }
+    std::vector<std::string> Messages() const { return test::LogMessages(log); }
 
     test::FakeLoop loop;
     test::SimulatedLine line;
@@ -67,6 +66,7 @@ public:
     Spectra spectra;
     DeviceIdentity identity;
     DeviceLink link;
+    test::LinkPump pump;
     Events events;
 };
 
@@ -205,7 +205,7 @@ TEST(DeviceLink, UncheckingAutoUpdateStopsTheChainAndRecheckingRestartsIt) {
     s.Connect();
     ASSERT_TRUE(s.AwaitReplies(3));
     s.link.SetAutoUpdate(false);
-    s.loop.RunFor(100);
+    s.pump.AwaitReply(); // the read on the wire is answered; nothing follows it
     const unsigned stopped = s.line.Simulator().FramesReceived();
     s.loop.RunFor(100);
     EXPECT_EQ(s.line.Simulator().FramesReceived(), stopped);
@@ -254,10 +254,7 @@ TEST(DeviceLink, AnUnpluggedInstrumentTimesOutAndIsReleased) {
     Session s(options);
     s.Connect();
     ASSERT_TRUE(s.loop.RunUntil([&] { return s.line.Simulator().Unplugged(); }));
-    for (int tick = 0; tick < 200 && s.events.released == 0; ++tick) {
-        s.loop.Advance(200);
-        s.link.OnLinkTimer();
-    }
+    ASSERT_TRUE(s.pump.Run([&] { return s.events.released > 0; }, 200, 200));
     s.loop.Advance(DeviceLink::kReleaseMs);
     const auto m = s.Messages();
     ASSERT_GE(m.size(), 2u);

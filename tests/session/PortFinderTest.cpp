@@ -1,64 +1,24 @@
-#include "session/PortFinder.h"
-#include "support/FakeLoop.h"
-#include "support/PtyFixture.h"
-#include "support/ScriptedHost.h"
+#include "support/FinderBench.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
 
 namespace orvane {
 namespace {
 
-// Lists exactly the ports the test gives it.
-struct ListedPorts : PortEnumerator {
-    std::vector<SSerInfo> Enumerate(std::string&) override { return ports; }
-    std::vector<SSerInfo> ports;
-};
-
-class Finder {
+// Runs the search to its end.
+class Finder : public test::FinderBench {
 public:
-    Finder()
-        : log(loop, nullptr), identity(loop), link(spectra, log, loop, host, identity),
-          finder(link, ports, log, loop) {
+    Finder() {
         finder.SetFinishedWithOk([this] { closedWithOk = true; });
     }
-    ~Finder() { link.Port().ClosePort(); }
-
-    void AddInstrument(std::uint16_t serial, const std::string& name) {
-        SimulatorOptions options;
-        options.serialNumber = serial;
-        lines.push_back(std::make_unique<test::SimulatedLine>(loop, options));
-        ports.ports.push_back(
-            {lines.back()->Path(), name, "Orvane Simulated Instrument (" + name + ")", false, ""});
-    }
-    // Runs the search to its end: fake time in small steps, with real time for the replies to arrive.
     void Run() {
         finder.Open();
         finder.FirstPaint();
-        for (int i = 0; i < 2000 && finder.Searching(); ++i) {
-            loop.Advance(100);
-            link.OnLinkTimer();
-            loop.RunFor(1);
-        }
-        ASSERT_FALSE(finder.Searching());
-    }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> m;
-        for (std::size_t i = 1; i < log.Lines().size(); ++i)
-            m.push_back(log.Lines()[i].text.substr(OutputLog::Prefix({}).size()));
-        return m;
+        ASSERT_TRUE(FinderBench::Run([&] { return !finder.Searching(); }));
     }
 
-    test::FakeLoop loop;
-    OutputLog log;
-    test::ScriptedHost host;
-    Spectra spectra;
-    DeviceIdentity identity;
-    DeviceLink link;
-    ListedPorts ports;
-    PortFinder finder;
-    std::vector<std::unique_ptr<test::SimulatedLine>> lines;
     bool closedWithOk = false;
 };
 
@@ -102,11 +62,10 @@ TEST(PortFinder, NoPortsOrOnlyDeadOnesFindNothing) {
     EXPECT_EQ(none.Messages(), (std::vector<std::string>{"Find Timer Started", "Find Timer Stopped"}));
 
     Finder dead;
-    dead.ports.ports.push_back({"/nonexistent/tty", "GONE", "Gone Port (GONE)", false, ""});
+    dead.AddPort("/nonexistent/tty", "GONE", "Gone Port (GONE)");
     SimulatorOptions silent;
     silent.silentAfter = 0;
-    dead.lines.push_back(std::make_unique<test::SimulatedLine>(dead.loop, silent));
-    dead.ports.ports.push_back({dead.lines.back()->Path(), "MUTE", "Mute (MUTE)", false, ""});
+    dead.AddLine("MUTE", "Mute (MUTE)", silent);
     dead.Run();
     EXPECT_EQ(dead.finder.FoundCount(), -1);
     const auto m = dead.Messages();

@@ -33,8 +33,9 @@ public:
     int RunPending();
     // Moves the clock forward, firing due timers in order and running posted tasks between them.
     void Advance(std::int64_t ms);
-    // Waits in real time, running posts as they come, until done() holds; false after realTimeoutMs.
-    bool RunUntil(const std::function<bool()>& done, int realTimeoutMs = 5000);
+    // Waits in real time, running posts as they come, until done() holds; false after realTimeoutMs, which
+    // only a fault should reach, however busy the machine.
+    bool RunUntil(const std::function<bool()>& done, int realTimeoutMs = 60000);
     // Runs whatever arrives during realMs of real time.
     void RunFor(int realMs);
 

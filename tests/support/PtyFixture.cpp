@@ -13,10 +13,16 @@ SimulatorOptions Recording(SimulatorOptions options) {
 } // namespace
 
 SimulatedLine::SimulatedLine(const Clock& clock, const SimulatorOptions& options)
-    : simulator_(clock, Recording(options)) {
+    : options_(options), simulator_(clock, Recording(options)) {
     const int error = simulator_.Start();
     if (error != 0)
         ADD_FAILURE() << "cannot start the simulated instrument: " << error;
+}
+
+bool SimulatedLine::Answers() const {
+    if (simulator_.Unplugged() || options_.unplugAfter == 0)
+        return false;
+    return options_.silentAfter < 0 || simulator_.RepliesSent() < static_cast<unsigned>(options_.silentAfter);
 }
 
 std::vector<std::uint8_t> Bytes(const std::string& hex) {

@@ -16,8 +16,13 @@ public:
 
     const std::string& Path() const { return simulator_.DevicePath(); }
     PtySimulator& Simulator() { return simulator_; }
+    const PtySimulator& Simulator() const { return simulator_; }
+    // Whether the instrument answers the next valid frame: it has not been unplugged and has not gone
+    // silent, as its options decide.
+    bool Answers() const;
 
 private:
+    SimulatorOptions options_;
     PtySimulator simulator_;
 };
 

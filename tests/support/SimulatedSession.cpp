@@ -1,11 +1,14 @@
 #include "support/SimulatedSession.h"
 
+#include "support/LogMessages.h"
+
 #include <algorithm>
 
 namespace orvane::test {
 
 SimulatedSession::SimulatedSession(const SimulatorOptions& options)
-    : line(loop, options), session(loop, loop, host, settings) {
+    : line(loop, options), session(loop, loop, host, settings), pump(loop, session.link) {
+    pump.Watch(line);
     session.link.SetPort(line.Path(), "SIM0", 921600);
     session.ShowRecord(session.spectra.buffer);
     host.onDialog = [this](DialogKind kind) {
@@ -33,21 +36,15 @@ void SimulatedSession::Connect() {
     ASSERT_TRUE(connected);
 }
 
-bool SimulatedSession::Run(const std::function<bool()>& done, int steps, int stepMs, int replyWaitMs) {
-    for (int i = 0; i < steps && !done(); ++i) {
-        const long before = session.link.Completions();
-        if (replyWaitMs > 0 && session.link.Busy())
-            loop.RunUntil([&] { return !session.link.Busy() || session.link.Completions() > before; },
-                          replyWaitMs);
-        loop.Advance(stepMs);
-        sinceTick_ += stepMs;
-        while (sinceTick_ >= 200) {
-            sinceTick_ -= 200;
-            session.link.OnLinkTimer();
-        }
-        loop.RunFor(1);
-    }
-    return done();
+bool SimulatedSession::Run(const std::function<bool()>& done, int steps, int stepMs, bool awaitReplies) {
+    pump.SetAwaitReplies(awaitReplies);
+    const bool held = pump.Run(done, steps, stepMs);
+    pump.SetAwaitReplies(true);
+    // done() may have seen the instrument take in a frame whose reply is still on its way: once that reply
+    // is in, the host, the instrument and its history all agree on what happened.
+    if (held)
+        pump.AwaitReply();
+    return held;
 }
 
 bool SimulatedSession::Written(int k) {
@@ -55,11 +52,7 @@ bool SimulatedSession::Written(int k) {
 }
 
 std::vector<std::string> SimulatedSession::Messages() const {
-    std::vector<std::string> m;
-    const auto& lines = session.log.Lines();
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        m.push_back(lines[i].text.substr(OutputLog::Prefix({}).size()));
-    return m;
+    return LogMessages(session.log);
 }
 
 int SimulatedSession::Count(const std::string& message) const {

@@ -3,6 +3,7 @@
 #include "shell/AnalyzerSession.h"
 #include "shell/MemorySettingsStore.h"
 #include "support/FakeLoop.h"
+#include "support/LinkPump.h"
 #include "support/PtyFixture.h"
 #include "support/ScriptedHost.h"
 
@@ -22,9 +23,11 @@ public:
     // Connect, through the break and the settling wait, until the first register read-back arrived.
     void Connect();
     // Moves fake time in steps of stepMs with the 200 ms link timer ticking, until done() holds. Before
-    // each step it gives an outstanding reply up to replyWaitMs of real time to arrive, so fake time never
-    // runs out a time-out just because the machine is busy; a test of silence passes 0.
-    bool Run(const std::function<bool()>& done, int steps = 3000, int stepMs = 20, int replyWaitMs = 200);
+    // each step a reply the instrument is going to send is waited for, however long it takes to arrive, so
+    // fake time never runs out a time-out just because the machine is busy. awaitReplies false moves fake
+    // time regardless (what a reply arriving too late does). When done() holds, the reply to the frame
+    // on the wire is taken in before it returns.
+    bool Run(const std::function<bool()>& done, int steps = 3000, int stepMs = 20, bool awaitReplies = true);
     // Waits until the instrument holds what the buffer image says for register k.
     bool Written(int k);
 
@@ -37,9 +40,7 @@ public:
     ScriptedHost host;
     MemorySettingsStore settings;
     AnalyzerSession session;
-
-private:
-    std::int64_t sinceTick_ = 0;
+    LinkPump pump;
 };
 
 } // namespace orvane::test

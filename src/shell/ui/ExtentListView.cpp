@@ -89,6 +89,9 @@ void ExtentListView::ShowReport(const ProgressList& report) {
     SetLines(report.Lines());
     SetExtent(report.Extent());
     ScrollToTopLine(report.TopLine());
+    // A pane too low for the last ten lines (a taller font, a smaller window) still shows the newest.
+    if (const int rows = lines_->rowCount(); rows > 0)
+        scrollTo(lines_->index(rows - 1), QAbstractItemView::EnsureVisible);
 }
 
 void ExtentListView::UseReportFont() {

@@ -27,7 +27,8 @@ public:
     void ScrollToNewest();
     // Puts the given line at the top, as far as the scroll range allows.
     void ScrollToTopLine(std::size_t line);
-    // A progress list as it stands: its lines, its extent and its top line.
+    // A progress list as it stands: its lines, its extent and its top line, with the newest line in view
+    // however few lines the pane holds.
     void ShowReport(const ProgressList& report);
     // A fixed-pitch font (report columns line up) no wider than the 8 pixels per character a progress
     // list's extent allows, so no line reaches past the scroll range.

@@ -23,7 +23,7 @@ int OpenDescriptors() {
     return count;
 }
 
-class ConversionMends : public test::ConversionFixture {
+class ConversionEdgeCases : public test::ConversionFixture {
 protected:
     void WriteRuns(int from, int to) {
         for (int n = from; n <= to; ++n)
@@ -34,7 +34,7 @@ protected:
     static std::string Name(int n) { return "run_000" + std::to_string(n) + ".qxs"; }
 };
 
-TEST_F(ConversionMends, AFileMissingFromADescendingSeriesGetsAColumnOfZerosAndTheRunFails) {
+TEST_F(ConversionEdgeCases, AFileMissingFromADescendingSeriesGetsAColumnOfZerosAndTheRunFails) {
     WriteRuns(1, 3);
     fs::remove(Path(Name(2)));
     EXPECT_EQ(Convert(Name(3), Name(1), {1, Organization::Table, LabelKind::TimeStamp, true, "512"}),
@@ -49,7 +49,7 @@ TEST_F(ConversionMends, AFileMissingFromADescendingSeriesGetsAColumnOfZerosAndTh
                                   "Processing:" + Path(Name(1)), "Conversion Aborted due to Errors!"}));
 }
 
-TEST_F(ConversionMends, AnUnreadableFileInTheMiddleFailsTheRunAndNoDescriptorIsLeftOpen) {
+TEST_F(ConversionEdgeCases, AnUnreadableFileInTheMiddleFailsTheRunAndNoDescriptorIsLeftOpen) {
     WriteRuns(1, 3);
     fs::remove(Path(Name(2)));
     fs::create_directory(Path(Name(2))); // opens, so it passes the check, but cannot be read
@@ -62,7 +62,7 @@ TEST_F(ConversionMends, AnUnreadableFileInTheMiddleFailsTheRunAndNoDescriptorIsL
     EXPECT_EQ(host_.lines.back(), "Conversion Aborted due to Errors!");
 }
 
-TEST_F(ConversionMends, AReadOnlyArchiveIsConvertedAndLeftUntouched) {
+TEST_F(ConversionEdgeCases, AReadOnlyArchiveIsConvertedAndLeftUntouched) {
     WriteRuns(1, 3);
     const std::string before = Read(Name(2));
     for (int n = 1; n <= 3; ++n)
@@ -79,7 +79,7 @@ TEST_F(ConversionMends, AReadOnlyArchiveIsConvertedAndLeftUntouched) {
     EXPECT_EQ(Read(Name(2)), before);
 }
 
-TEST_F(ConversionMends, TwoUnrelatedFilesAreReportedAsSuchNotAsAGap) {
+TEST_F(ConversionEdgeCases, TwoUnrelatedFilesAreReportedAsSuchNotAsAGap) {
     WriteRuns(1, 1);
     WriteQxs("other_0009.qxs", {});
     EXPECT_EQ(Convert(Name(1), "other_0009.qxs"), ConversionOutcome::Rejected);
@@ -88,7 +88,7 @@ TEST_F(ConversionMends, TwoUnrelatedFilesAreReportedAsSuchNotAsAGap) {
     EXPECT_EQ(host_.errors[0].rfind("The First File and the Last File are not from the same", 0), 0u);
 }
 
-TEST_F(ConversionMends, ElapsedTimeOfAUtcSeriesDoesNotJumpAtADaylightSavingChange) {
+TEST_F(ConversionEdgeCases, ElapsedTimeOfAUtcSeriesDoesNotJumpAtADaylightSavingChange) {
     test::TimeZone berlin("Europe/Berlin"); // 02:00 CET becomes 03:00 CEST on 26 March 2023
     struct Case {
         test::StampSource source;
@@ -104,7 +104,7 @@ TEST_F(ConversionMends, ElapsedTimeOfAUtcSeriesDoesNotJumpAtADaylightSavingChang
     }
 }
 
-TEST_F(ConversionMends, WhenTheTableCannotBeWrittenTheTemporaryTableKeepsItComplete) {
+TEST_F(ConversionEdgeCases, WhenTheTableCannotBeWrittenTheTemporaryTableKeepsItComplete) {
     WriteRuns(1, 3);
     fs::create_directory(Path("run_0001_to_0003_+1_qxs.csv"));
     const Choices choices{1, Organization::Table, LabelKind::FileNumber, true, "512"};
@@ -126,7 +126,7 @@ TEST_F(ConversionMends, WhenTheTableCannotBeWrittenTheTemporaryTableKeepsItCompl
               test::SeriesWriter::ReadText(other.File("run_0001_to_0003_+1_qxs.csv")));
 }
 
-TEST_F(ConversionMends, ABadStampStopsTheRunWithTheColumnsProcessedSoFar) {
+TEST_F(ConversionEdgeCases, ABadStampStopsTheRunWithTheColumnsProcessedSoFar) {
     WriteRuns(1, 4);
     test::Registers bad = Stamp(3);
     bad[22] &= static_cast<std::uint16_t>(~(0x0F << 5)); // month 0
@@ -149,7 +149,7 @@ TEST_F(ConversionMends, ABadStampStopsTheRunWithTheColumnsProcessedSoFar) {
     EXPECT_FALSE(fs::exists(Path("run_0003_to_0004_+1_qxs.csv")));
 }
 
-TEST_F(ConversionMends, AFailedWriteFailsTheRunEvenWhenTheLastWriteSucceeds) {
+TEST_F(ConversionEdgeCases, AFailedWriteFailsTheRunEvenWhenTheLastWriteSucceeds) {
     WriteRuns(1, 3);
     fs::create_directory(Path("run_0002_qxs.csv"));
     EXPECT_EQ(
@@ -161,7 +161,7 @@ TEST_F(ConversionMends, AFailedWriteFailsTheRunEvenWhenTheLastWriteSucceeds) {
     EXPECT_EQ(FirstLines("run_0003_qxs.csv", 2), (Lines{"run_0003", "3"}));
 }
 
-TEST_F(ConversionMends, AFullDiskLeavesNoTruncatedTable) {
+TEST_F(ConversionEdgeCases, AFullDiskLeavesNoTruncatedTable) {
     test::Counts counts(16384, 0);
     for (int r = 0; r < 512; ++r)
         counts[static_cast<std::size_t>(32 * r)] = 10000000u + static_cast<std::uint32_t>(r);
