@@ -345,6 +345,18 @@ TEST(CMainFrame, ALayoutSavedWithOtherPanesIsRefusedAndTheFactoryLayoutHolds) {
     EXPECT_EQ(RestoreAtStart(settings, current).hidden, std::set<QString>{"EventsPane"});
 }
 
+TEST(CMainFrame, TheWindowFitsALaptopScreenWithItsStatusBar) {
+    Window w;
+    // A 1366 x 768 screen less its panel and the window's title bar.
+    w.frame->resize(1280, 700);
+    test::SpinUntil([] { return false; }, 100);
+    EXPECT_EQ(w.frame->size(), QSize(1280, 700));
+    const QRect bar = w.frame->statusBar()->geometry();
+    EXPECT_TRUE(w.frame->rect().contains(bar)) << bar.y() << " " << bar.height();
+    // The room goes to the spectrum, not to the log below it.
+    EXPECT_GT(w.Pane("SpectrumPane").height(), 2 * w.Pane("EventsPane").height());
+}
+
 TEST(CMainFrame, TheAboutBoxShowsVersion850) {
     Window w;
     QString text;

@@ -19,11 +19,26 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 
 namespace orvane {
+
+namespace {
+
+// A panel form keeps the size its layout needs; a pane smaller than that scrolls it, as a form view does,
+// so the panes never make the window taller than the screen.
+QWidget* Scrolled(QWidget* form) {
+    auto* area = new QScrollArea;
+    area->setWidget(form);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
+
+} // namespace
 
 CMainFrame::CMainFrame(PortEnumerator& ports, const QString& settingsFile, QWidget* parent)
     : QMainWindow(parent), clock_(SystemClock::Instance()), host_(this), store_(settingsFile),
@@ -31,6 +46,7 @@ CMainFrame::CMainFrame(PortEnumerator& ports, const QString& settingsFile, QWidg
       ports_(ports) {
     setWindowTitle("Orvane-MCA");
     setDockNestingEnabled(true);
+    resize(1280, 820);
     settings_.LoadTheme();
     settings_.ApplyTheme();
     session_.SetViews(this);
@@ -109,13 +125,14 @@ void CMainFrame::BuildPanes() {
     events_ = new COutputWnd(session_.log, this);
     QDockWidget* eventsDock = dock("Events", "EventsPane", events_, Qt::BottomDockWidgetArea);
     info_ = new CSpectrumInfoView(session_.info, session_.calibration, this);
-    QDockWidget* infoDock = dock("Spectrum Info", "SpectrumInfoPane", info_, Qt::RightDockWidgetArea);
+    QDockWidget* infoDock =
+        dock("Spectrum Info", "SpectrumInfoPane", Scrolled(info_), Qt::RightDockWidgetArea);
     acquisition_ = new CAcquisitionView(session_, host_, clock_, this);
     QDockWidget* acquisitionDock =
-        dock("ACQUISITION", "AcquisitionPane", acquisition_, Qt::RightDockWidgetArea);
+        dock("ACQUISITION", "AcquisitionPane", Scrolled(acquisition_), Qt::RightDockWidgetArea);
     calibration_ = new CCalibrationView(session_.calibration, this);
     QDockWidget* calibrationDock =
-        dock("Calibration", "CalibrationPane", calibration_, Qt::RightDockWidgetArea);
+        dock("Calibration", "CalibrationPane", Scrolled(calibration_), Qt::RightDockWidgetArea);
     tabifyDockWidget(infoDock, acquisitionDock);
     tabifyDockWidget(acquisitionDock, calibrationDock);
     infoDock->raise();
@@ -125,9 +142,10 @@ void CMainFrame::BuildPanes() {
     };
     info_->onCalibrationToggled = [this] { calibration_->Refresh(); }; // "CAL" mirrors "ENABLE CALIBRATION"
     setCentralWidget(nullptr);
-    // The factory layout: the spectrum takes the room, the figures beside it, the log below.
+    // The factory layout: the spectrum takes the room, the figures beside it, the log below. The sizes
+    // are set in a window of the usual size (the constructor's), so they keep their proportions.
     resizeDocks({spectrumDock, infoDock}, {900, 320}, Qt::Horizontal);
-    resizeDocks({eventsDock}, {140}, Qt::Vertical);
+    resizeDocks({spectrumDock, eventsDock}, {560, 140}, Qt::Vertical);
 
     connect(spectrum_, &CSpectrumWnd::activeChanged, this, [this](CSpectrum*) {
         acquisition_->Refresh();
