@@ -1,5 +1,5 @@
 // The analyzer window. With --simulate it starts a simulated instrument inside the program and lists it
-// as the only port, so the demo never touches real hardware.
+// as the only port, so the demo never touches real hardware; it answers at the line rate, like hardware.
 #include "device/UdevPortEnumerator.h"
 #include "shell/SettingsPersistence.h"
 #include "shell/SystemClock.h"
@@ -30,12 +30,15 @@ int main(int argc, char** argv) {
     parser.addVersionOption();
     QCommandLineOption simulate("simulate",
                                 "Run with a simulated instrument inside the program as the only port.");
+    QCommandLineOption fullSpeed("full-speed", "With --simulate: the instrument answers as fast as the "
+                                               "pseudo-terminal goes, not at the line rate.");
     QCommandLineOption connect("connect", "Connect at start (with --simulate: to the simulated instrument).");
     QCommandLineOption start("start", "With --connect: start a run (system time) once connected.");
     QCommandLineOption screenshot("screenshot", "Save a picture of the window to FILE and quit.", "FILE");
     QCommandLineOption after("after", "Milliseconds before --screenshot is taken (default 4000).", "MS",
                              "4000");
     parser.addOption(simulate);
+    parser.addOption(fullSpeed);
     parser.addOption(connect);
     parser.addOption(start);
     parser.addOption(screenshot);
@@ -48,6 +51,8 @@ int main(int argc, char** argv) {
     orvane::PortEnumerator* ports = &machinePorts;
     if (parser.isSet(simulate)) {
         orvane::SimulatorOptions options;
+        // At the rate the window sets on the line, as an instrument answers.
+        options.paced = !parser.isSet(fullSpeed);
         simulator = std::make_unique<orvane::PtySimulator>(orvane::SystemClock::Instance(), options);
         if (const int error = simulator->Start()) {
             std::fprintf(stderr, "Orvane-MCA: cannot start the simulated instrument (%d)\n", error);
