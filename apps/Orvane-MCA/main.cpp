@@ -1,6 +1,6 @@
 // The analyzer window. With --simulate it starts a simulated instrument inside the program and lists it
-// as the only port, so the demo never touches real hardware; --port names a device the Port dialog does
-// not list (an orvane-sim started by hand, a serial bridge).
+// as the only port, so the demo never touches real hardware; it answers at the line rate, like hardware.
+// --port names a device the Port dialog does not list (an orvane-sim started by hand, a serial bridge).
 #include "device/UdevPortEnumerator.h"
 #include "shell/SettingsPersistence.h"
 #include "shell/SystemClock.h"
@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     parser.addVersionOption();
     QCommandLineOption simulate("simulate",
                                 "Run with a simulated instrument inside the program as the only port.");
+    QCommandLineOption fullSpeed("full-speed", "With --simulate: the instrument answers as fast as the "
+                                               "pseudo-terminal goes, not at the line rate.");
     QCommandLineOption connect("connect", "Connect at start (with --simulate: to the simulated instrument).");
     QCommandLineOption start("start", "With --connect: start a run (system time) once connected.");
     QCommandLineOption screenshot("screenshot", "Save a picture of the window to FILE and quit.", "FILE");
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
     QCommandLineOption speed("speed",
                              "With --port: the IO speed, fast (921600 baud, default) or normal (460800).",
                              "fast|normal", "fast");
-    parser.addOptions({simulate, connect, start, screenshot, after, port, speed});
+    parser.addOptions({simulate, fullSpeed, connect, start, screenshot, after, port, speed});
 
     if (AsksForTextOnly(argc, argv)) {
         QCoreApplication text(argc, argv);
@@ -85,6 +87,8 @@ int main(int argc, char** argv) {
     orvane::PortEnumerator* ports = &machinePorts;
     if (parser.isSet(simulate)) {
         orvane::SimulatorOptions options;
+        // At the rate the window sets on the line, as an instrument answers.
+        options.paced = !parser.isSet(fullSpeed);
         simulator = std::make_unique<orvane::PtySimulator>(orvane::SystemClock::Instance(), options);
         if (const int error = simulator->Start()) {
             std::fprintf(stderr, "Orvane-MCA: cannot start the simulated instrument (%d)\n", error);

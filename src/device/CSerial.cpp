@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -47,6 +48,11 @@ std::int32_t Expired(SerialCompletion& op, std::int64_t deadlineMs) {
         return kIoPending;
     op.complete = true;
     return op.status = kTimedOut;
+}
+
+std::size_t WaitingInput(int fd) {
+    int waiting = 0;
+    return ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
 }
 
 constexpr int kPeriodicCheckMs = 50;
@@ -389,7 +395,7 @@ std::int32_t CSerial::ContinueEventWait(SerialCompletion& op, std::int64_t deadl
         const int period = PeriodicCheckMs();
         const int wait = period < 0 ? remaining : (remaining < 0 ? period : std::min(period, remaining));
         std::uint32_t events = 0;
-        const std::int32_t status = PollEvents(-1, true, wait, events);
+        const std::int32_t status = PollEvents(-1, InputWatch{}, wait, events);
         if (status != kSuccess) {
             op.complete = true;
             return op.status = status;
@@ -413,26 +419,41 @@ int CSerial::PeriodicCheckMs() {
     return (modem || errors) ? kPeriodicCheckMs : -1;
 }
 
-std::int32_t CSerial::PollEvents(int wakeFd, bool watchInput, int timeoutMs, std::uint32_t& events) {
+std::int32_t CSerial::PollEvents(int wakeFd, const InputWatch& input, int timeoutMs, std::uint32_t& events) {
     events = 0;
     const std::uint32_t mask = eventMask_;
-    pollfd fds[2] = {{fd_, static_cast<short>(watchInput && (mask & kEventReceived) ? POLLIN : 0), 0},
-                     {wakeFd, POLLIN, 0}};
-    const int n = ::poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
+    const bool watchInput = input.armed && (mask & kEventReceived);
+    const bool levelInput = watchInput && input.arrivalFd < 0;
+    // Data may be due before any new arrival: it came while nobody watched, or the threshold came down.
+    // The edges it made are gone, so the level is looked at first.
+    const std::size_t threshold = std::max<std::size_t>(1, input.threshold);
+    if (watchInput && !levelInput && WaitingInput(fd_) >= threshold)
+        timeoutMs = 0;
+    pollfd fds[3] = {{fd_, static_cast<short>(levelInput ? POLLIN : 0), 0},
+                     {wakeFd, POLLIN, 0},
+                     {watchInput ? input.arrivalFd : -1, POLLIN, 0}};
+    const int n = ::poll(fds, 3, timeoutMs);
     if (n < 0)
         return errno == EINTR ? kSuccess : errno;
-    if (wakeFd >= 0 && (fds[1].revents & POLLIN)) {
+    if (fds[1].revents & POLLIN) {
         std::uint64_t drained = 0;
         [[maybe_unused]] const ssize_t r = ::read(wakeFd, &drained, sizeof drained);
     }
-    int waiting = 0;
-    if (watchInput && (fds[0].revents & POLLIN) && ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0)
+    if (fds[2].revents & POLLIN) {
+        epoll_event edge{};
+        while (epoll_wait(input.arrivalFd, &edge, 1, 0) > 0) {
+        }
+    }
+    const bool hangUp = fds[0].revents & (POLLHUP | POLLERR | POLLNVAL);
+    // Data that came with a hang-up is reported whatever its size.
+    const bool look = levelInput ? (fds[0].revents & POLLIN) != 0 : watchInput;
+    if (look && WaitingInput(fd_) >= (hangUp ? 1 : threshold))
         events |= kEventReceived;
     events |= Errors().Sample();
     events |= ModemEvents();
     events |= TransmitEmptyEvent();
-    // Data that came with a hang-up is still reported; the hang-up ends the next wait.
-    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(events & mask & kEventReceived))
+    // The hang-up ends the next wait, once the data that came with it was reported.
+    if (hangUp && !(events & mask & kEventReceived))
         return EIO;
     return kSuccess;
 }

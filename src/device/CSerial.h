@@ -63,6 +63,11 @@ public:
     std::int32_t SetBreak();
     std::int32_t ClearBreak();
 
+    // Arriving data is reported once at least this many bytes are waiting (or the line hangs up), so a
+    // reader that knows how much it still needs is not woken for every few bytes. 1, the default after
+    // opening, reports every arrival. Only a port with an event thread uses it.
+    virtual void SetReceiveThreshold(std::size_t) {}
+
     // Takes and clears the line-error bits gathered since the last call.
     std::uint32_t FetchLineErrors();
 
@@ -76,10 +81,18 @@ public:
     void SetLineErrorSource(LineErrorSource* source) { injectedErrors_ = source; }
 
 protected:
+    // How a wait looks at arriving data.
+    struct InputWatch {
+        bool armed = true; // report arriving data at all
+        // An edge-triggered epoll set holding the port: the wait then sleeps until more data arrives
+        // instead of ending while any data is waiting, so a threshold can be waited for without spinning.
+        int arrivalFd = -1;
+        std::size_t threshold = 1; // bytes that must be waiting before their arrival is reported
+    };
     // One wait for line events on the port and, when wakeFd >= 0, on that descriptor too. events receives
     // the detected bits (possibly 0: woken, or a periodic check found nothing). Returns 0, or an error: a
     // hang-up or error condition on the port gives EIO.
-    std::int32_t PollEvents(int wakeFd, bool watchInput, int timeoutMs, std::uint32_t& events);
+    std::int32_t PollEvents(int wakeFd, const InputWatch& input, int timeoutMs, std::uint32_t& events);
     // How long a wait may sleep before the modem lines and error counters must be looked at again.
     int PeriodicCheckMs();
 
@@ -88,6 +101,7 @@ protected:
     virtual void OnInputRead() {}
     virtual void OnMaskChanged() {}
 
+    int Handle() const { return fd_; }
     std::int32_t Fail(std::int32_t code) { return lastError_ = code; }
     std::int32_t Succeed() { return lastError_ = serial::kSuccess; }
     LineErrorSource& Errors() { return injectedErrors_ ? *injectedErrors_ : icount_; }

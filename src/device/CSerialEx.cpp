@@ -1,12 +1,27 @@
 #include "device/CSerialEx.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace orvane {
 
 using namespace serial;
+
+namespace {
+
+// The threshold may have gone up while the wait slept; what arrived is measured against the current one.
+bool StillDue(int fd, std::size_t waitedFor, std::size_t threshold) {
+    if (threshold <= waitedFor)
+        return true;
+    int waiting = 0;
+    return ioctl(fd, FIONREAD, &waiting) != 0 || static_cast<std::size_t>(std::max(waiting, 0)) >= threshold;
+}
+
+} // namespace
 
 CSerialEx::CSerialEx() = default;
 
@@ -21,10 +36,14 @@ std::int32_t CSerialEx::OpenPort(const std::string& name, std::uint32_t inQueue,
     const std::int32_t status = CSerial::OpenPort(name, inQueue, outQueue, true);
     if (status != kSuccess)
         return status;
+    threshold_ = 1;
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd_ < 0) {
+    arrivalFd_ = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event arrival{};
+    arrival.events = EPOLLIN | EPOLLET;
+    if (wakeFd_ < 0 || arrivalFd_ < 0 || epoll_ctl(arrivalFd_, EPOLL_CTL_ADD, Handle(), &arrival) != 0) {
         const int error = errno;
-        CSerial::ClosePort();
+        CSerialEx::ClosePort();
         return Fail(error);
     }
     if (startThread) {
@@ -39,9 +58,10 @@ std::int32_t CSerialEx::OpenPort(const std::string& name, std::uint32_t inQueue,
 
 std::int32_t CSerialEx::ClosePort() {
     StopEventThread(1000);
-    if (wakeFd_ >= 0) {
-        ::close(wakeFd_);
-        wakeFd_ = -1;
+    for (int* fd : {&wakeFd_, &arrivalFd_}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
     }
     return CSerial::ClosePort();
 }
@@ -90,6 +110,13 @@ void CSerialEx::OnInputRead() {
         Wake();
 }
 
+void CSerialEx::SetReceiveThreshold(std::size_t bytes) {
+    bytes = std::clamp<std::size_t>(bytes, 1, kMaxReceiveThreshold);
+    // Only a lower threshold can make waiting data due; a higher one is seen at the next wake.
+    if (bytes < threshold_.exchange(bytes))
+        Wake();
+}
+
 void CSerialEx::OnMaskChanged() {
     Wake();
 }
@@ -97,7 +124,8 @@ void CSerialEx::OnMaskChanged() {
 void CSerialEx::ThreadMain() {
     while (!stop_) {
         std::uint32_t events = 0;
-        const std::int32_t status = PollEvents(wakeFd_, inputArmed_, PeriodicCheckMs(), events);
+        const InputWatch input{inputArmed_, arrivalFd_, threshold_};
+        const std::int32_t status = PollEvents(wakeFd_, input, PeriodicCheckMs(), events);
         if (stop_)
             break;
         if (status != kSuccess) {
@@ -105,6 +133,8 @@ void CSerialEx::ThreadMain() {
             break;
         }
         events &= eventMask_;
+        if ((events & kEventReceived) && !StillDue(Handle(), input.threshold, threshold_))
+            events &= ~kEventReceived;
         if (events == 0)
             continue;
         const std::uint32_t errors = FetchLineErrors();

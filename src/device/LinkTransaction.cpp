@@ -11,7 +11,9 @@ LinkTransaction::LinkTransaction(CSerial& port, OutputLog& log, Poster& poster, 
     : port_(port), log_(log), poster_(poster), client_(client) {}
 
 LinkTransaction::~LinkTransaction() {
-    Reset();
+    // Only the pending pause: the port may already be gone.
+    if (pauseTimer_ != 0)
+        poster_.Cancel(pauseTimer_);
 }
 
 void LinkTransaction::Prepare(CommandKind kind, std::uint32_t address, std::uint16_t size) {
@@ -73,8 +75,28 @@ void LinkTransaction::Send() {
     received_ = 0;
     busy_ = true;
     countdown_ = kCountdownTicks;
+    ExpectReply();
     // The result is not examined: a frame that does not go out shows up as a missing reply.
     port_.WriteBytes(transmit_.data(), transmitLength_, nullptr, nullptr, 2000);
+}
+
+void LinkTransaction::SetBusy(bool busy) {
+    busy_ = busy;
+    ExpectReply();
+}
+
+std::size_t LinkTransaction::Room() const {
+    if (!busy_ || expected_ <= received_)
+        return 0;
+    return std::min(expected_, receive_.size()) - std::min(received_, receive_.size());
+}
+
+// A reply is reported when it is complete (or a large share of it is), not for every packet of it. When
+// no reply is due every byte is reported, so that it is read and dropped at once. A reply that never
+// completes is still caught by the time-out tick, as a missing one is.
+void LinkTransaction::ExpectReply() {
+    const std::size_t room = Room();
+    port_.SetReceiveThreshold(room > 0 ? room : 1);
 }
 
 // The five tests run in order and all of them run; any failure marks the reply.
@@ -117,20 +139,15 @@ void LinkTransaction::EndPause(bool read) {
     pauseTimer_ = 0;
     port_.Purge();
     DrainInput();
-    received_ = 0;
-    busy_ = true;
     if (read)
         readError_ = true;
-    countdown_ = kCountdownTicks;
-    port_.WriteBytes(transmit_.data(), transmitLength_, nullptr, nullptr, 2000);
+    Send();
 }
 
 void LinkTransaction::OnDataReceived() {
     if (!port_.IsOpen() || Pausing())
         return;
-    std::size_t room = 0;
-    if (busy_ && expected_ > received_)
-        room = std::min(expected_, receive_.size()) - std::min(received_, receive_.size());
+    const std::size_t room = Room();
     if (room == 0) {
         // No reply is due: the bytes are dropped, never kept to be taken for a later reply.
         port_.ReadBytes(discard_.data(), discard_.size());
@@ -139,13 +156,16 @@ void LinkTransaction::OnDataReceived() {
     std::size_t count = 0;
     port_.ReadBytes(receive_.data() + received_, room, &count);
     received_ += count;
-    if (received_ < expected_)
+    if (received_ < expected_) {
+        ExpectReply();
         return;
+    }
     if (transmit_[0] == kReadOpcode)
         SendRead();
     else
         SendWrite();
     received_ = 0;
+    ExpectReply();
 }
 
 void LinkTransaction::TimeoutTick() {
@@ -163,8 +183,8 @@ void LinkTransaction::TimeoutTick() {
         return;
     log_.AddLine("Communication Time Out- Timer");
     countdown_ = 0;
-    busy_ = false;
     received_ = 0;
+    SetBusy(false);
     readError_ = true;
     client_.OnCommunicationTimeout();
 }
@@ -190,6 +210,7 @@ void LinkTransaction::Reset() {
     received_ = 0;
     retry_ = 1;
     countdown_ = 0;
+    ExpectReply();
 }
 
 } // namespace orvane

@@ -65,7 +65,7 @@ public:
     CommandKind Kind() const { return kind_; }
 
     bool Busy() const { return busy_; }
-    void SetBusy(bool busy) { busy_ = busy; }
+    void SetBusy(bool busy);
     bool Responding() const { return responding_; }
     void SetResponding(bool responding) { responding_ = responding; }
     bool ReadError() const { return readError_; }
@@ -80,6 +80,10 @@ public:
 private:
     int Step(bool read);
     void Send();
+    // Bytes the outstanding reply still needs (and the receive buffer can take); 0 when none is due.
+    std::size_t Room() const;
+    // Tells the port how much to collect before it reports arriving data.
+    void ExpectReply();
     bool CheckReply(bool read);
     int Repeat(bool read);
     void EndPause(bool read);

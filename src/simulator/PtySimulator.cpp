@@ -1,6 +1,7 @@
 #include "simulator/PtySimulator.h"
 
 #include "device/Frames.h"
+#include "device/TermiosLineFormat.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -149,12 +150,12 @@ void PtySimulator::HandleInput(const std::uint8_t* data, std::size_t count) {
             if (options_.silentAfter >= 0 && repliesSent_ >= static_cast<unsigned>(options_.silentAfter))
                 continue;
             Record(frame, length);
-            Reply(length);
+            Reply(length, frame.size);
         }
     }
 }
 
-void PtySimulator::Reply(std::size_t length) {
+void PtySimulator::Reply(std::size_t length, std::size_t commandBytes) {
     const unsigned number = repliesSent_ + 1;
     if (options_.wrongEchoEvery && number % options_.wrongEchoEvery == 0) {
         reply_[4] ^= 0x01;
@@ -167,7 +168,7 @@ void PtySimulator::Reply(std::size_t length) {
     for (std::size_t offset = 0; offset < length; offset += piece) {
         if (offset > 0)
             SleepMs(options_.splitDelayMs);
-        if (!WriteAll(reply_.data() + offset, std::min(piece, length - offset)))
+        if (!WriteAll(reply_.data() + offset, std::min(piece, length - offset), offset ? 0 : commandBytes))
             return;
     }
     ++repliesSent_;
@@ -177,17 +178,43 @@ void PtySimulator::Reply(std::size_t length) {
         Unplug();
 }
 
-bool PtySimulator::WriteAll(const std::uint8_t* data, std::size_t count) {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
+std::uint32_t PtySimulator::PacingRate() const {
+    if (!options_.paced)
+        return 0;
+    if (options_.lineRate)
+        return options_.lineRate;
+    // The master reads back the settings the host made on its side of the line.
+    termios tio{};
+    return tcgetattr(master_, &tio) == 0 ? termios_line::Baud(tio) : 0;
+}
+
+bool PtySimulator::SleepUntil(std::chrono::steady_clock::time_point due) {
+    using namespace std::chrono;
+    for (;;) {
+        const auto left = due - steady_clock::now();
+        if (stopping_)
+            return false;
+        if (left <= steady_clock::duration::zero())
+            return true;
+        const auto ns = duration_cast<nanoseconds>(left).count();
+        const timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+        pollfd stop{stopFd_, POLLIN, 0};
+        ::ppoll(&stop, 1, &wait, nullptr);
+    }
+}
+
+bool PtySimulator::WriteAll(const std::uint8_t* data, std::size_t count, std::size_t lead) {
+    const std::uint32_t rate = PacingRate();
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t packet = std::max<std::size_t>(1, options_.packetBytes);
     std::size_t sent = 0;
     while (sent < count && !stopping_) {
         std::size_t slice = count - sent;
-        if (options_.lineRate) {
-            // Hold each slice back until the line would have carried the bytes before it.
-            slice = std::min<std::size_t>(slice, 64);
-            const auto due = start + std::chrono::microseconds(sent * 10'000'000ull / options_.lineRate);
-            std::this_thread::sleep_until(due);
+        if (rate) {
+            slice = std::min(slice, packet);
+            const std::uint64_t bits = (lead + sent + slice) * 10ull;
+            if (!SleepUntil(start + std::chrono::microseconds(bits * 1'000'000ull / rate)))
+                return false;
         }
         const ssize_t n = ::write(master_, data + sent, slice);
         if (n > 0) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -47,8 +48,13 @@ public:
 private:
     void Serve();
     void HandleInput(const std::uint8_t* data, std::size_t count);
-    void Reply(std::size_t length);
-    bool WriteAll(const std::uint8_t* data, std::size_t count);
+    void Reply(std::size_t length, std::size_t commandBytes);
+    // Paced, lead bytes (the command still crossing the line) go first; each packet is handed over once
+    // its last byte has come off the line.
+    bool WriteAll(const std::uint8_t* data, std::size_t count, std::size_t lead = 0);
+    std::uint32_t PacingRate() const;
+    // False when the simulator is stopping.
+    bool SleepUntil(std::chrono::steady_clock::time_point due);
     void SendStray(std::size_t count);
     void Unplug();
     void Record(const FrameParser::Frame& frame, std::size_t replyLength);

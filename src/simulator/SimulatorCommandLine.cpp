@@ -48,8 +48,14 @@ const std::vector<NumericOption>& NumericOptions() {
          [](SimulatorOptions& o, unsigned long v) { o.silentAfter = static_cast<int>(v); }, 1u << 30},
         {"--unplug-after", "N   close the line once N replies went out",
          [](SimulatorOptions& o, unsigned long v) { o.unplugAfter = static_cast<int>(v); }, 1u << 30},
-        {"--line-rate", "BAUD  pace replies at a real line rate (921600 or 460800)",
-         [](SimulatorOptions& o, unsigned long v) { o.lineRate = static_cast<std::uint32_t>(v); }, 4000000},
+        {"--line-rate", "BAUD  pace replies at this rate, not at the one the host set",
+         [](SimulatorOptions& o, unsigned long v) {
+             o.paced = true;
+             o.lineRate = static_cast<std::uint32_t>(v);
+         },
+         4000000},
+        {"--packet", "BYTES   hand paced replies over in packets of this size (default 512)",
+         [](SimulatorOptions& o, unsigned long v) { o.packetBytes = v; }, 65536},
     };
     return options;
 }
@@ -64,9 +70,11 @@ void OnSignal(int) {
 void SimulatorCommandLine::PrintHelp(std::ostream& out, const std::string& program) {
     out << "Usage: " << program << " [OPTIONS]\n"
         << "Serves a simulated Orvane instrument on a pseudo-terminal. The first line printed is the\n"
-        << "device path to open; the instrument answers until interrupted.\n\n"
+        << "device path to open; the instrument answers until interrupted. Like hardware, it answers at\n"
+        << "the speed the host set on the line, in the packets of a USB serial bridge.\n\n"
         << "Options:\n"
-        << "  --link PATH        also make PATH a symbolic link to the device\n";
+        << "  --link PATH        also make PATH a symbolic link to the device\n"
+        << "  --full-speed       answer as fast as the pseudo-terminal goes (tests, benchmarks)\n";
     for (const NumericOption& o : NumericOptions())
         out << "  " << o.name << " " << o.help << "\n";
     out << "  --help             show this text\n"
@@ -81,6 +89,10 @@ int SimulatorCommandLine::Parse(const std::vector<std::string>& args, SimulatorO
         if (arg == "--help" || arg == "-h") {
             help = true;
             return 0;
+        }
+        if (arg == "--full-speed") {
+            options.paced = false;
+            continue;
         }
         if (i + 1 >= args.size()) {
             err << "unknown option or missing value: " << arg << "\n";
@@ -130,6 +142,7 @@ int SimulatorCommandLine::Run(const SimulatorOptions& options, std::ostream& out
 int SimulatorCommandLine::Main(const std::string& program, const std::vector<std::string>& args,
                                std::ostream& out, std::ostream& err) {
     SimulatorOptions options;
+    options.paced = true;
     bool help = false;
     if (const int status = Parse(args, options, help, err)) {
         err << "Try '" << program << " --help'.\n";

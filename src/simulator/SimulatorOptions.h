@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,8 +35,12 @@ struct SimulatorOptions {
     int silentAfter = -1;              // answer nothing once this many replies went out
     int unplugAfter = -1;              // close the line once this many replies went out
 
-    // Pace replies at a real line rate (bits per second, 10 bits a byte); 0 sends as fast as the pty goes.
+    // Paced, replies take the time a real line needs (10 bits a byte) and reach the host in the packets of
+    // a USB serial bridge, as from hardware: at lineRate bits per second, or with lineRate 0 at the speed
+    // the host set on the line. Unpaced, they go as fast as the pseudo-terminal carries them (tests).
+    bool paced = false;
     std::uint32_t lineRate = 0;
+    std::size_t packetBytes = 512; // a high-speed bridge's bulk packet
 
     std::string link; // a symlink to create to the device path
 

@@ -80,7 +80,7 @@ std::time_t StampSeconds(const std::string& text) {
 TEST(OrvaneAcquire, ARunIsSavedUnderTheSaveNameRuleAndLoadsBack) {
     // At the real line rate a poll cycle takes most of a second: counts read before the end are stale.
     SimulatorOptions paced = Steady();
-    paced.lineRate = 921600;
+    paced.paced = true;
     test::SimulatedLine line(SystemClock::Instance(), paced);
     const TempDir dir;
     const CliRun run = Orvane(Acquire(line.Path(), {"--preset", "2", "-o", dir.File("run7")}));

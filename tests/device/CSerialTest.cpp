@@ -215,6 +215,40 @@ TEST(CSerialWnd, DataArrivalIsReportedOnceUntilTheBehaviourThreadReads) {
     ASSERT_TRUE(loop.RunUntil([&] { return seen.params.size() == 2; }));
 }
 
+TEST(CSerialWnd, WithAThresholdArrivalIsReportedOnceThatManyBytesWait) {
+    FakeLoop loop;
+    RawPty pty;
+    Notifications seen(loop);
+    CSerialMFC port;
+    ASSERT_EQ(port.OpenForWindow(pty.Path(), &seen.window), kSuccess);
+    port.SetReceiveThreshold(6);
+    pty.Write(test::Bytes("01 02 03"));
+    pty.Write(test::Bytes("04 05"));
+    loop.RunFor(100);
+    EXPECT_EQ(loop.PostsSeen(), 0);
+    pty.Write(test::Bytes("06"));
+    ASSERT_TRUE(loop.RunUntil([&] { return seen.params.size() == 1; }));
+    EXPECT_EQ(seen.params[0], 1u);
+
+    // Two bytes left after a partial read stay unreported until the threshold comes down to them.
+    std::uint8_t buffer[8];
+    std::size_t read = 0;
+    port.ReadBytes(buffer, 4, &read);
+    EXPECT_EQ(read, 4u);
+    loop.RunFor(50);
+    EXPECT_EQ(loop.PostsSeen(), 1);
+    port.SetReceiveThreshold(2);
+    ASSERT_TRUE(loop.RunUntil([&] { return seen.params.size() == 2; }));
+
+    // No threshold beyond what the line discipline can hold.
+    port.SetReceiveThreshold(100000);
+    EXPECT_EQ(port.ReceiveThreshold(), CSerialEx::kMaxReceiveThreshold);
+    // A reopened port reports every arrival again.
+    port.ClosePort();
+    ASSERT_EQ(port.OpenForWindow(pty.Path(), &seen.window), kSuccess);
+    EXPECT_EQ(port.ReceiveThreshold(), 1u);
+}
+
 TEST(CSerialWnd, PendingLineErrorsTravelInTheHighHalf) {
     struct InjectedErrors : LineErrorSource {
         bool Available() const override { return false; }

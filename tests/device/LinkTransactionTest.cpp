@@ -207,14 +207,15 @@ TEST(LinkTransaction, ASilentDeviceIsRepeatedThreeTimesThenTimedOut) {
     EXPECT_FALSE(l.link.Responding());
 }
 
-TEST(LinkTransaction, AReplySplitIntoManyPiecesIsCollected) {
+// The pieces wait in the port until the reply is whole: one notification, not one per piece.
+TEST(LinkTransaction, AReplySplitIntoManyPiecesIsCollectedAndReportedOnceWhole) {
     SimulatorOptions options;
     options.splitPieces = 12;
     options.splitDelayMs = 3;
     Link l(options);
     l.StartRead(kSelectRead, 0x8001, 254);
     ASSERT_TRUE(l.AwaitCompletions(1));
-    EXPECT_GT(l.notifications, 1);
+    EXPECT_EQ(l.notifications, 1);
     EXPECT_TRUE(l.Messages().empty());
 }
 
