@@ -270,7 +270,7 @@ TEST(SpectrumLogger, ASeriesOfThreeRunsIsSavedAndSwitchesItselfOff) {
 }
 
 // Everything that takes back the reason for a start drops a start still waiting for its even second.
-TEST(AcquisitionPanel, StopDisconnectReleaseConnectAndANewStartCancelAWaitingStart) {
+TEST(AcquisitionPanel, StopDisconnectReleaseConnectASearchAndANewStartCancelAWaitingStart) {
     struct Case {
         const char* action;
         std::function<void(Bench&)> act;
@@ -281,6 +281,7 @@ TEST(AcquisitionPanel, StopDisconnectReleaseConnectAndANewStartCancelAWaitingSta
         {"Disconnect", [](Bench& b) { b.link.Disconnect(); }, false},
         {"release", [](Bench& b) { b.link.ReleaseDevice(); }, false},
         {"Connect", [](Bench& b) { b.link.ConnectDevice(); }, false},
+        {"a port search", [](Bench& b) { b.link.CloseForSearch(); }, false},
         {"new START", [](Bench& b) { b.panel.Start(); }, true},
     };
     for (const Case& c : cases) {
