@@ -93,6 +93,8 @@ bool AcquireRun::RunSeries(const AcquireSettings& settings) {
     analyzer.acquisition.Start();
     const std::int64_t timeoutMs = RunTimeoutMs(settings) * settings.runs;
     const bool switchedOff = session_.RunUntil([&] { return !logger.enabled; }, timeoutMs);
+    // What the last handler raised (a file it could not save) was posted: it comes first.
+    session_.Loop().RunUntil([] { return false; }, 0);
     if (!switchedOff || logger.completed < logger.runs) {
         if (logger.enabled)
             logger.ClickEnable(false);

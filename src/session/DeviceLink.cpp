@@ -436,6 +436,8 @@ void DeviceLink::Disconnect() {
 
 void DeviceLink::CloseForSearch() {
     ++generation_;
+    if (listener_)
+        listener_->OnReleasing();
     eventsMuted_ = true;
     linkOpen_ = false;
     link_.SetResponding(false);

@@ -16,8 +16,8 @@ public:
     virtual void OnPanelsReset() {}
     // Connect is done: show the spectrum pane and the shaper or PHA pane, make the buffer spectrum active.
     virtual void OnConnected() {}
-    // The link is being released (Disconnect, a final time-out, a failed Connect): nothing that waits
-    // to start a run may send it any more.
+    // The link is being released (Disconnect, a final time-out, a failed Connect, the port finder
+    // closing it for a search): nothing that waits to start a run may send it any more.
     virtual void OnReleasing() {}
     // The link was released ("Disconnected from hardware" follows).
     virtual void OnReleased() {}

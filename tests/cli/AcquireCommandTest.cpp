@@ -160,18 +160,19 @@ TEST(OrvaneAcquire, ASeriesIsLoggedAndTheLoggerSwitchesItselfOff) {
 TEST(OrvaneAcquire, ASeriesListsOnlyTheFilesItWroteAndNamesTheRunsItCouldNotSave) {
     test::SimulatedLine line(SystemClock::Instance(), Steady());
     const TempDir dir;
-    std::filesystem::create_directory(dir.File("cs_0002.qxs")); // no file can take the second run's name
+    // No file can take the second or the third run's name.
+    std::filesystem::create_directory(dir.File("cs_0002.qxs"));
+    std::filesystem::create_directory(dir.File("cs_0003.qxs"));
     const CliRun run = Orvane(
         Acquire(line.Path(), {"--preset", "1", "--runs", "3", "--folder", dir.Path(), "--base", "cs"}));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, dir.File("cs_0001.qxs") + "\n" + dir.File("cs_0003.qxs") + "\n");
-    EXPECT_NE(run.err.find("Unable to Save File"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("orvane acquire: run 2 was not saved: " + dir.File("cs_0002.qxs") + "\n"),
-              std::string::npos)
-        << run.err;
-    // The series went on past the failure.
+    EXPECT_EQ(run.out, dir.File("cs_0001.qxs") + "\n");
     EXPECT_TRUE(Load(dir.File("cs_0001.qxs")).loaded);
-    EXPECT_TRUE(Load(dir.File("cs_0003.qxs")).loaded);
+    // The writer's message for each, the last run's included, then the runs named.
+    const std::string unable = "orvane: Error: Unable to Save File\n";
+    const std::string named = "orvane acquire: run 2 was not saved: " + dir.File("cs_0002.qxs") +
+                              "\norvane acquire: run 3 was not saved: " + dir.File("cs_0003.qxs") + "\n";
+    EXPECT_NE(run.err.find(unable + unable + named), std::string::npos) << run.err;
 }
 
 TEST(OrvaneAcquire, UtcStampsCarryTheOffsetTheServerMeasured) {

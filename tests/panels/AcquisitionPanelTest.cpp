@@ -73,19 +73,18 @@ TEST(AcquisitionPanel, ResetDuringARunRestartsItWithNewStampWords) {
     ASSERT_TRUE(b.RunUntil([&] { return b.spectra.buffer.Image().Bit(16, 0); }));
     b.loop.Advance(5000);
     b.panel.Reset();
-    ASSERT_TRUE(b.RunUntil([&] { return b.Instrument(23) != firstTime; }));
-    // Bits 0, 1, 2 and 5 went out set and bit 4 clear.
-    const std::uint16_t sent = b.spectra.buffer.Image().Get(16);
-    EXPECT_EQ(sent & 0x0003, 0x0003);
-    const auto history = b.line.Simulator().History();
-    bool restartSeen = false;
-    for (const auto& e : history) {
-        if (e.frame[0] == frames::kWriteOpcode && frames::Get16(&e.frame[4]) == 0x800C) {
-            const std::uint16_t word16 = frames::Get16(&e.frame[8 + 2 * (16 - 12)]);
-            restartSeen = restartSeen || (word16 & 0x0037) == 0x0027;
+    // Bits 0, 1, 2 and 5 went out set and bit 4 clear. The instrument takes a frame's registers before it
+    // adds the frame to its history, so the history is looked at until the frame is there.
+    const auto restartSent = [&] {
+        for (const auto& e : b.line.Simulator().History()) {
+            if (e.frame[0] == frames::kWriteOpcode && frames::Get16(&e.frame[4]) == 0x800C &&
+                (frames::Get16(&e.frame[8 + 2 * (16 - 12)]) & 0x0037) == 0x0027)
+                return true;
         }
-    }
-    EXPECT_TRUE(restartSeen);
+        return false;
+    };
+    ASSERT_TRUE(b.RunUntil([&] { return b.Instrument(23) != firstTime && restartSent(); }));
+    EXPECT_EQ(b.spectra.buffer.Image().Get(16) & 0x0003, 0x0003);
 }
 
 TEST(AcquisitionPanel, ResetWithoutARunClearsTheStartDate) {
@@ -271,7 +270,7 @@ TEST(SpectrumLogger, ASeriesOfThreeRunsIsSavedAndSwitchesItselfOff) {
 }
 
 // Everything that takes back the reason for a start drops a start still waiting for its even second.
-TEST(AcquisitionPanel, StopDisconnectReleaseConnectAndANewStartCancelAWaitingStart) {
+TEST(AcquisitionPanel, StopDisconnectReleaseConnectASearchAndANewStartCancelAWaitingStart) {
     struct Case {
         const char* action;
         std::function<void(Bench&)> act;
@@ -282,6 +281,7 @@ TEST(AcquisitionPanel, StopDisconnectReleaseConnectAndANewStartCancelAWaitingSta
         {"Disconnect", [](Bench& b) { b.link.Disconnect(); }, false},
         {"release", [](Bench& b) { b.link.ReleaseDevice(); }, false},
         {"Connect", [](Bench& b) { b.link.ConnectDevice(); }, false},
+        {"a port search", [](Bench& b) { b.link.CloseForSearch(); }, false},
         {"new START", [](Bench& b) { b.panel.Start(); }, true},
     };
     for (const Case& c : cases) {
