@@ -148,8 +148,7 @@ void CMainFrame::BuildPanes() {
     resizeDocks({spectrumDock, eventsDock}, {560, 140}, Qt::Vertical);
 
     connect(spectrum_, &CSpectrumWnd::activeChanged, this, [this](CSpectrum*) {
-        acquisition_->Refresh();
-        calibration_->Refresh();
+        acquisition_->Refresh(); // the calibration pane follows the record's reload by itself
         UpdateCommands();
     });
     connect(spectrum_, &CSpectrumWnd::cursorMoved, this, [this] { info_->Update(*session_.spectra.active); });
@@ -312,14 +311,10 @@ void CMainFrame::BuildSpectrumMenu() {
         spectrum_->RedrawAll();
     });
     QMenu* copyCal = spectrum->addMenu("Copy Calibration");
-    AddAction(copyCal, "CalFileToBuffer", "File to Buffer", [this] {
-        session_.commands.CopyCalibrationFileToBuffer();
-        calibration_->Refresh();
-    });
-    AddAction(copyCal, "CalBufferToFile", "Buffer to File", [this] {
-        session_.commands.CopyCalibrationBufferToFile();
-        calibration_->Refresh();
-    });
+    AddAction(copyCal, "CalFileToBuffer", "File to Buffer",
+              [this] { session_.commands.CopyCalibrationFileToBuffer(); });
+    AddAction(copyCal, "CalBufferToFile", "Buffer to File",
+              [this] { session_.commands.CopyCalibrationBufferToFile(); });
 }
 
 void CMainFrame::BuildToolbars() {
