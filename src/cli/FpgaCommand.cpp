@@ -1,6 +1,8 @@
 #include "cli/FpgaCommand.h"
 
 #include "cli/CliArguments.h"
+#include "cli/CliHost.h"
+#include "device/AnalyzerLine.h"
 #include "device/CSerialMFC.h"
 #include "device/CallbackSerialWindow.h"
 #include "device/SerialStatus.h"
@@ -16,19 +18,6 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: orvane fpga (upload|verify|config) --port PATH [IMAGE] [--speed fast|normal]";
-
-// Message boxes become lines on standard error; there is nobody to answer them.
-class StreamHost : public Host {
-public:
-    explicit StreamHost(std::ostream& err) : err_(err) {}
-    int MessageBox(const std::string& text, const std::string&, MessageIcon, MessageButtons) override {
-        err_ << "orvane fpga: " << text << "\n";
-        return kAnswerOk;
-    }
-
-private:
-    std::ostream& err_;
-};
 
 class LinePrinter : public ProgressList::Listener {
 public:
@@ -46,18 +35,13 @@ int BadArguments(const std::string& why, std::ostream& err) {
 }
 
 bool OpenPort(CSerialMFC& port, CallbackSerialWindow& window, const PortArguments& args, std::ostream& err) {
-    const std::int32_t status = port.OpenForWindow(args.port, &window, 0, 0, 2000, 2000);
+    const std::int32_t status = OpenAnalyzerLine(port, args.port, &window, args.baud);
     if (status != serial::kSuccess) {
         err << "Unable to open COM-port " << args.port << ": "
             << (status > 0 && status < 200 ? std::strerror(status) : "status " + std::to_string(status))
             << "\n";
         return false;
     }
-    // The line as the analyzer sets it up when it connects.
-    port.SetLineFormat(args.baud, 8, serial::kParityNone, serial::kStopOne);
-    port.SetEventMask(serial::kEventReceived | serial::kEventLineError);
-    port.SetReadMode(serial::kReadNonBlocking);
-    port.SetFlowControl(serial::kFlowRtsCts);
     port.Break();
     port.Purge();
     return true;
@@ -87,7 +71,7 @@ int RunFpgaCommand(const std::vector<std::string>& args, const Clock& clock, std
         return BadArguments(error, err);
 
     EventLoop loop(clock);
-    StreamHost host(err);
+    CliHost host("orvane fpga", err);
     MemorySettingsStore settings;
     CSerialMFC port;
     FpgaExchange exchange(port, loop, host, settings);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/file.h>
@@ -48,6 +49,24 @@ std::int32_t Expired(SerialCompletion& op, std::int64_t deadlineMs) {
         return kIoPending;
     op.complete = true;
     return op.status = kTimedOut;
+}
+
+// One wait until the port is ready for `event`. Nothing means the operation goes on; a value is the
+// status it ends with (or kIoPending when it was only started).
+std::optional<std::int32_t> AwaitReady(int fd, short event, SerialCompletion& op, std::int64_t deadlineMs) {
+    const int wait = Remaining(deadlineMs);
+    if (wait == 0)
+        return Expired(op, deadlineMs);
+    pollfd p{fd, event, 0};
+    if (::poll(&p, 1, wait) < 0 && errno != EINTR) {
+        op.complete = true;
+        return op.status = errno;
+    }
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        op.complete = true;
+        return op.status = EIO;
+    }
+    return std::nullopt;
 }
 
 std::size_t WaitingInput(int fd) {
@@ -343,18 +362,8 @@ std::int32_t CSerial::ContinueRead(SerialCompletion& op, std::int64_t deadlineMs
             op.complete = true;
             return op.status = kSuccess;
         }
-        const int wait = Remaining(deadlineMs);
-        if (wait == 0)
-            return Expired(op, deadlineMs);
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, wait) < 0 && errno != EINTR) {
-            op.complete = true;
-            return op.status = errno;
-        }
-        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            op.complete = true;
-            return op.status = EIO;
-        }
+        if (const std::optional<std::int32_t> ended = AwaitReady(fd_, POLLIN, op, deadlineMs))
+            return *ended;
     }
 }
 
@@ -372,18 +381,8 @@ std::int32_t CSerial::ContinueWrite(SerialCompletion& op, std::int64_t deadlineM
             op.complete = true;
             return op.status = errno;
         }
-        const int wait = Remaining(deadlineMs);
-        if (wait == 0)
-            return Expired(op, deadlineMs);
-        pollfd p{fd_, POLLOUT, 0};
-        if (::poll(&p, 1, wait) < 0 && errno != EINTR) {
-            op.complete = true;
-            return op.status = errno;
-        }
-        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            op.complete = true;
-            return op.status = EIO;
-        }
+        if (const std::optional<std::int32_t> ended = AwaitReady(fd_, POLLOUT, op, deadlineMs))
+            return *ended;
     }
     op.complete = true;
     return op.status = kSuccess;

@@ -11,22 +11,22 @@ using namespace frames;
 
 DeviceLink::DeviceLink(Spectra& spectra, OutputLog& log, Poster& poster, Host& host, DeviceIdentity& identity)
     : spectra_(spectra), log_(log), poster_(poster), messages_(host, poster, [this] { return InHandler(); }),
-      identity_(identity), link_(port_, log, poster, *this) {}
+      link_(port_, log, poster, *this), connection_(*this, log, poster, identity) {}
 
 DeviceLink::~DeviceLink() {
-    ++generation_;
     link_.Reset();
     port_.ClosePort();
 }
 
-void DeviceLink::SetPort(const std::string& devicePath, const std::string& portName, std::uint32_t baud) {
-    devicePath_ = devicePath;
-    portName_ = portName;
-    baud_ = baud;
-}
+const DeviceLink::BlockWrite DeviceLink::kRunControlWrite{kSlotRunControl, "5-Hardware not connected!", 16,
+                                                          10, &RegisterImage::Bank1};
+const DeviceLink::BlockWrite DeviceLink::kParametersWrite{kSlotParameters, "5-Hardware not connected!", 12,
+                                                          116, &RegisterImage::Bank0};
+const DeviceLink::BlockWrite DeviceLink::kAllRegistersWrite{kSlotAllRegisters, "6-Hardware not connected!", 0,
+                                                            128, &RegisterImage::Bank0};
 
 std::string DeviceLink::BufferCaption() const {
-    return linkOpen_ ? "Hardware Spectrum @ " + portName_ : "Hardware Spectrum";
+    return linkOpen_ ? "Hardware Spectrum @ " + connection_.PortName() : "Hardware Spectrum";
 }
 
 void DeviceLink::NotConnected(const char* text) {
@@ -51,10 +51,10 @@ void DeviceLink::ReadSpectrumChunk() {
     }
     const int hard = spectra_.buffer.HardSize();
     int chunk = 0;
-    if (loggerPhase_ == 3) {
+    if (loggerPhase_ == LoggerPhase::FirstHalf) {
         chunkStart_ = 0; // the first half starts at channel 0, wherever polling stood
         chunk = hard / 2;
-    } else if (loggerPhase_ == 2) {
+    } else if (loggerPhase_ == LoggerPhase::SecondHalf) {
         chunkStart_ = hard / 2;
         chunk = hard / 2;
     } else {
@@ -71,14 +71,13 @@ void DeviceLink::ReadSpectrumChunk() {
     link_.SendRead();
 }
 
-void DeviceLink::ReadRegisters(int start, int count, int destination) {
+void DeviceLink::ReadRegisters(int start, int count) {
     if (!linkOpen_)
         return;
     if (link_.Busy()) {
         slots_[kSlotRegisters] = true;
         savedStart_ = start;
         savedCount_ = count;
-        savedDestination_ = destination;
         return;
     }
     readStart_ = std::clamp(start, 0, RegisterImage::kRegisters - 1);
@@ -107,50 +106,36 @@ void DeviceLink::ReadTrace() {
     link_.SendRead();
 }
 
-void DeviceLink::SendWrite(int first, int count, const RegisterImage::Bank& bank) {
-    for (int i = 0; i < count; ++i)
-        Put16(link_.Payload() + 2 * i, bank[static_cast<std::size_t>(first + i)]);
-    link_.Prepare(CommandKind::RegisterWrite,
-                  Address(kSelectWrite, static_cast<std::uint16_t>(kRegisterBase + first)),
-                  static_cast<std::uint16_t>(2 * count));
-    link_.SendWrite();
-    spectra_.buffer.Image().SetSettled(true);
-}
-
 void DeviceLink::WriteRunControl() {
-    if (!link_.Responding()) {
-        NotConnected("5-Hardware not connected!");
-        return;
-    }
-    if (link_.Busy()) {
-        slots_[kSlotRunControl] = true;
-        return;
-    }
-    SendWrite(16, 10, spectra_.buffer.Image().Bank1());
+    StartWrite(kRunControlWrite);
 }
 
 void DeviceLink::WriteParameters() {
-    if (!link_.Responding()) {
-        NotConnected("5-Hardware not connected!");
-        return;
-    }
-    if (link_.Busy()) {
-        slots_[kSlotParameters] = true;
-        return;
-    }
-    SendWrite(12, 116, spectra_.buffer.Image().Bank0());
+    StartWrite(kParametersWrite);
 }
 
 void DeviceLink::WriteAllRegisters() {
+    StartWrite(kAllRegistersWrite);
+}
+
+void DeviceLink::StartWrite(const BlockWrite& write) {
     if (!link_.Responding()) {
-        NotConnected("6-Hardware not connected!");
+        NotConnected(write.notConnected);
         return;
     }
     if (link_.Busy()) {
-        slots_[kSlotAllRegisters] = true;
+        slots_[static_cast<std::size_t>(write.slot)] = true;
         return;
     }
-    SendWrite(0, 128, spectra_.buffer.Image().Bank0());
+    RegisterImage& image = spectra_.buffer.Image();
+    const RegisterImage::Bank& bank = (image.*write.bank)();
+    for (int i = 0; i < write.count; ++i)
+        Put16(link_.Payload() + 2 * i, bank[static_cast<std::size_t>(write.firstRegister + i)]);
+    link_.Prepare(CommandKind::RegisterWrite,
+                  Address(kSelectWrite, static_cast<std::uint16_t>(kRegisterBase + write.firstRegister)),
+                  static_cast<std::uint16_t>(2 * write.count));
+    link_.SendWrite();
+    image.SetSettled(true);
 }
 
 // ---- completion ----
@@ -161,7 +146,7 @@ void DeviceLink::OnCommandComplete() {
     switch (link_.Kind()) {
     case CommandKind::SpectrumChunk:
         StoreSpectrumChunk();
-        if (loggerPhase_ != 0) {
+        if (loggerPhase_ != LoggerPhase::Idle) {
             ReadSpectrumChunk();
         } else if (autoUpdate_) {
             if (++chunkCounter_ > 3) {
@@ -194,7 +179,7 @@ void DeviceLink::StoreSpectrumChunk() {
     const std::uint8_t* data = link_.ReplyData();
     for (int i = 0; i < count; ++i)
         buffer.HardCounts()[static_cast<std::size_t>(chunkFirst_ + i)] = Get32(data + 4 * i);
-    if (loggerPhase_ != 0 && logger_)
+    if (loggerPhase_ != LoggerPhase::Idle && logger_)
         logger_->OnHalfStored();
     buffer.FoldBlock(chunkFirst_, count);
 }
@@ -205,7 +190,7 @@ void DeviceLink::CompleteRegisterWrite() {
     if (listener_)
         listener_->OnRegistersWritten();
     if (loggerRunning_) {
-        if (loggerPhase_ == 1 && logger_)
+        if (loggerPhase_ == LoggerPhase::RestartWritePending && logger_)
             logger_->OnRestartWriteDone();
         else
             RefreshRegisters();
@@ -299,7 +284,7 @@ void DeviceLink::RunSlot(int slot) {
             ReadTrace();
         break;
     case kSlotRegisters:
-        ReadRegisters(savedStart_, savedCount_, savedDestination_);
+        ReadRegisters(savedStart_, savedCount_);
         break;
     case kSlotRunControl:
         WriteRunControl();
@@ -316,180 +301,20 @@ void DeviceLink::SetAutoUpdate(bool on) {
         RefreshRegisters();
 }
 
-// ---- connection ----
-
-void DeviceLink::ConnectDevice() {
-    const unsigned generation = ++generation_;
-    period_.Forget();
-    if (listener_)
-        listener_->OnConnectReset();
-    linkOpen_ = false;
-    link_.SetResponding(false);
-    trace_.Reset();
-    port_.ClosePort();
-    link_.Reset();
-    ClearSlots();
-    if (port_.OpenForWindow(devicePath_, this, 0, 0, 2000, 2000) != serial::kSuccess) {
-        messages_.MessageBox("Unable to open COM-port", "Orvane-MCA", MessageIcon::Stop, MessageButtons::Ok);
-        port_.ClosePort();
-        portOpen_ = false;
-        ReleaseDevice();
-        return;
-    }
-    portOpen_ = true;
-    eventsMuted_ = false;
-    port_.SetLineFormat(baud_, 8, serial::kParityNone, serial::kStopOne);
-    port_.SetEventMask(serial::kEventReceived | serial::kEventLineError);
-    port_.SetReadMode(serial::kReadNonBlocking);
-    port_.SetFlowControl(serial::kFlowRtsCts);
-    identity_.SetAutoPlatform(false);
-    spectra_.buffer.SetPlatformCode(kPlatformUnknown);
-    spectra_.file.SetPlatformCode(kPlatformUnknown);
-    // The break holds the line for 100 ms; the rest of Connect goes on when it is over.
-    port_.SetBreak();
-    poster_.PostAfter(kBreakMs, [this, generation] { ConnectAfterBreak(generation); });
-}
-
-void DeviceLink::ConnectAfterBreak(unsigned generation) {
-    if (generation != generation_)
-        return;
-    port_.ClearBreak();
-    port_.Purge();
-    link_.DrainInput();
-    log_.AddLine("Connected to: " + portName_);
-    SetLoggerRunning(false);
-    if (listener_)
-        listener_->OnLoggerEnableCleared();
-    autoUpdate_ = true;
-    if (listener_)
-        listener_->OnAutoUpdateChanged(true);
-    trace_.SetContinuous(false);
-    poster_.PostAfter(kSettleMs, [this, generation] { ConnectAfterSettle(generation); });
-}
-
-void DeviceLink::ConnectAfterSettle(unsigned generation) {
-    if (generation != generation_)
-        return;
-    if (listener_)
-        listener_->OnPanelsReset();
-    linkOpen_ = true;
-    link_.SetResponding(false);
-    link_.SetBusy(false);
-    link_.SetReadError(true);
-    spectra_.buffer.Image().SetSettled(true);
-    RefreshRegisters();
-    if (listener_)
-        listener_->OnConnected();
-}
-
-void DeviceLink::ReleaseDevice() {
-    const unsigned generation = ++generation_;
-    if (listener_)
-        listener_->OnReleasing();
-    eventsMuted_ = true;
-    linkOpen_ = false;
-    link_.SetResponding(false);
-    if (autoUpdate_) {
-        autoUpdate_ = false;
-        if (listener_)
-            listener_->OnAutoUpdateChanged(false);
-    }
-    trace_.SetContinuous(false);
-    ClearSlots();
-    // A repetition waiting out its pause must not go out on a line that is being closed.
-    link_.Reset();
-    if (spectra_.buffer.Shown())
-        spectra_.buffer.Activate();
-    poster_.PostAfter(kReleaseMs, [this, generation] { FinishRelease(generation); });
-}
-
-void DeviceLink::FinishRelease(unsigned generation) {
-    if (generation != generation_)
-        return;
-    if (port_.IsOpen())
-        port_.ClosePort();
-    linkOpen_ = false;
-    link_.SetResponding(false);
-    trace_.Reset();
-    portOpen_ = false;
-    link_.Reset();
-    identity_.SetAutoPlatform(true);
-    log_.AddLine("Disconnected from hardware");
-    if (listener_)
-        listener_->OnReleased();
-}
-
-void DeviceLink::Disconnect() {
-    if (loggerRunning_) {
-        messages_.MessageBox(
-            "Spectrum Logging in progress!\nPlease Stop the Spectrum Logger\nbefore disconnecting from "
-            "hardware!",
-            "Orvane-MCA", MessageIcon::None, MessageButtons::Ok);
-        return;
-    }
-    SetLoggerRunning(false);
-    if (listener_)
-        listener_->OnLoggerEnableCleared();
-    portOpen_ = false;
-    ReleaseDevice();
-}
-
-void DeviceLink::CloseForSearch() {
-    ++generation_;
-    if (listener_)
-        listener_->OnReleasing();
-    eventsMuted_ = true;
-    linkOpen_ = false;
-    link_.SetResponding(false);
-    link_.Reset();
-    ClearSlots();
-    port_.ClosePort();
-    portOpen_ = false;
-}
-
-bool DeviceLink::OpenProbe(const std::string& devicePath, std::uint32_t baud) {
-    link_.Reset();
-    ClearSlots();
-    readPending_ = false;
-    if (port_.OpenForWindow(devicePath, this, 0, 0, 10, 10) != serial::kSuccess) {
-        port_.ClosePort();
-        linkOpen_ = false;
-        return false;
-    }
-    linkOpen_ = true;
-    eventsMuted_ = false;
-    port_.SetLineFormat(baud, 8, serial::kParityNone, serial::kStopOne);
-    port_.SetEventMask(serial::kEventReceived | serial::kEventLineError);
-    port_.SetFlowControl(serial::kFlowRtsCts);
-    port_.Purge();
-    link_.DrainInput();
-    link_.SetReadError(true);
-    return true;
-}
-
-void DeviceLink::CloseProbe() {
-    linkOpen_ = false;
-    link_.SetResponding(false);
-    eventsMuted_ = true;
-    link_.Reset();
-    ClearSlots();
-    port_.ClosePort();
-}
-
 void DeviceLink::OnCommunicationTimeout() {
     const HandlerScope scope(handlerDepth_);
-    ReleaseDevice();
+    connection_.Release();
 }
 
 void DeviceLink::OnLinkTimer() {
     const HandlerScope scope(handlerDepth_);
     ++ticks_;
     // While the finder searches it judges its own probes: a silent port must not release anything.
-    if (!searching_) {
+    if (!connection_.Searching()) {
         if (link_.Busy())
             link_.TimeoutTick();
-        else if (link_.Responding() && !portOpen_)
-            ReleaseDevice();
+        else if (link_.Responding() && !connection_.PortOpen())
+            connection_.Release();
     }
     if (listener_)
         listener_->OnLinkTick();

@@ -3,8 +3,10 @@
 #include "device/CSerialMFC.h"
 #include "device/LinkTransaction.h"
 #include "session/DeferredMessageHost.h"
+#include "session/DeviceConnection.h"
 #include "session/DeviceIdentity.h"
 #include "session/DeviceLinkListener.h"
+#include "session/LoggerPhase.h"
 #include "session/SamplePeriod.h"
 #include "session/Spectra.h"
 #include "session/TraceCapture.h"
@@ -20,7 +22,8 @@ namespace orvane {
 
 // The one object through which the analyzer drives the instrument. Polling is driven by replies: while
 // "AUTO UPDATE" is on, every accepted reply asks for the next read, and requests made while a command is
-// on the wire wait in one of 23 slots that a round-robin cursor serves one per completion.
+// on the wire wait in one of 23 slots that a round-robin cursor serves one per completion. Making and
+// dropping the connection, and the port finder's probes, belong to its DeviceConnection.
 class DeviceLink : public LinkTransactionClient, public SerialWindow, public SerialMessageSink {
 public:
     static constexpr int kSlots = 23;
@@ -32,31 +35,35 @@ public:
         kSlotRegisters = 12,
         kSlotRunControl = 16
     };
-    static constexpr std::int64_t kBreakMs = 100;
-    static constexpr std::int64_t kSettleMs = 200;
-    static constexpr std::int64_t kReleaseMs = 100;
+    static constexpr std::int64_t kBreakMs = DeviceConnection::kBreakMs;
+    static constexpr std::int64_t kSettleMs = DeviceConnection::kSettleMs;
+    static constexpr std::int64_t kReleaseMs = DeviceConnection::kReleaseMs;
 
     DeviceLink(Spectra& spectra, OutputLog& log, Poster& poster, Host& host, DeviceIdentity& identity);
     ~DeviceLink() override;
 
-    // The port Connect opens: its device path, the name shown to the user, the baud rate.
-    void SetPort(const std::string& devicePath, const std::string& portName, std::uint32_t baud);
-    const std::string& PortName() const { return portName_; }
-    std::uint32_t Baud() const { return baud_; }
+    DeviceConnection& Connection() { return connection_; }
+    // The connection's commands the window and the command line give through the link.
+    void SetPort(const std::string& devicePath, const std::string& portName, std::uint32_t baud) {
+        connection_.SetPort(devicePath, portName, baud);
+    }
+    const std::string& PortName() const { return connection_.PortName(); }
+    std::uint32_t Baud() const { return connection_.Baud(); }
+    bool PortOpen() const { return connection_.PortOpen(); }
+    void ConnectDevice() { connection_.Connect(); }
+    void ReleaseDevice() { connection_.Release(); }
+    // The Disconnect command.
+    void Disconnect() { connection_.Disconnect(); }
 
     // Starters: send at once when the link is free, else only set their slot.
     void ReadSpectrumChunk();
-    void ReadRegisters(int start, int count, int destination = 0);
+    void ReadRegisters(int start, int count);
     void RefreshRegisters();
     void ReadTrace();
     void WriteRunControl();
     void WriteParameters();
     void WriteAllRegisters();
 
-    void ConnectDevice();
-    void ReleaseDevice();
-    // The Disconnect command.
-    void Disconnect();
     // The 200 ms link timer.
     void OnLinkTimer();
 
@@ -82,8 +89,6 @@ public:
     bool LinkOpen() const { return linkOpen_; }
     bool Responding() const { return link_.Responding(); }
     bool Busy() const { return link_.Busy(); }
-    bool PortOpen() const { return portOpen_; }
-    void SetPortOpen(bool open) { portOpen_ = open; }
     bool EventsMuted() const { return eventsMuted_; }
     void SetEventsMuted(bool muted) { eventsMuted_ = muted; }
     bool AutoUpdate() const { return autoUpdate_; }
@@ -97,8 +102,8 @@ public:
             spectra_.buffer.Image().SetSettled(true);
         loggerRunning_ = running;
     }
-    int LoggerPhase() const { return loggerPhase_; }
-    void SetLoggerPhase(int phase) { loggerPhase_ = phase; }
+    LoggerPhase CurrentLoggerPhase() const { return loggerPhase_; }
+    void SetLoggerPhase(LoggerPhase phase) { loggerPhase_ = phase; }
     bool RunningFlag() const { return running_; }
     bool SlotSet(int slot) const { return slots_[static_cast<std::size_t>(slot)]; }
     int Cursor() const { return cursor_; }
@@ -115,24 +120,29 @@ public:
     SamplePeriod& Period() { return period_; }
     const SamplePeriod& Period() const { return period_; }
     CSerialMFC& Port() { return port_; }
-    LinkTransaction& Transaction() { return link_; }
+    // A rejected reply is being repeated after its pause.
+    bool Pausing() const { return link_.Pausing(); }
     void SetListener(DeviceLinkListener* listener) { listener_ = listener; }
     void SetLoggerHooks(LinkLoggerHooks* hooks) { logger_ = hooks; }
-
-    // The port finder borrows the link. CloseForSearch drops the main connection; each probe opens a
-    // port on the link's own serial port with a fresh transaction state (nothing left busy or queued
-    // from an earlier port), and the main time-out stays out of the way while the search runs.
-    void CloseForSearch();
-    bool OpenProbe(const std::string& devicePath, std::uint32_t baud);
-    void SendProbe() { ReadRegisters(1, 127); }
-    void CloseProbe();
-    bool ProbeAnswered() const { return !link_.ReadError(); }
-    void SetSearching(bool searching) { searching_ = searching; }
 
     // Derives the sample period from the active spectrum (a refresh cycle begins).
     void DerivePeriod();
 
 private:
+    friend class DeviceConnection;
+
+    // One of the block writes: the slot it waits in, the words it sends.
+    struct BlockWrite {
+        int slot;
+        const char* notConnected;
+        int firstRegister;
+        int count;
+        RegisterImage::Bank& (RegisterImage::*bank)();
+    };
+    static const BlockWrite kRunControlWrite;
+    static const BlockWrite kParametersWrite;
+    static const BlockWrite kAllRegistersWrite;
+
     // Marks the link as inside one of its handlers for as long as it lives.
     class HandlerScope {
     public:
@@ -151,11 +161,8 @@ private:
     void CompleteTraceRead();
     void ServeOneRequest();
     void RunSlot(int slot);
-    void SendWrite(int firstRegister, int count, const RegisterImage::Bank& bank);
+    void StartWrite(const BlockWrite& write);
     void NotConnected(const char* text);
-    void ConnectAfterBreak(unsigned generation);
-    void ConnectAfterSettle(unsigned generation);
-    void FinishRelease(unsigned generation);
     void ClearSlots() { slots_.fill(false); }
 
     Spectra& spectra_;
@@ -163,7 +170,6 @@ private:
     Poster& poster_;
     int handlerDepth_ = 0;
     DeferredMessageHost messages_;
-    DeviceIdentity& identity_;
     CSerialMFC port_;
     LinkTransaction link_;
     TraceCapture trace_;
@@ -172,9 +178,6 @@ private:
     LinkLoggerHooks* logger_ = nullptr;
     std::function<void(std::uint32_t)> mutedSink_;
 
-    std::string devicePath_;
-    std::string portName_;
-    std::uint32_t baud_ = 921600;
     std::array<bool, kSlots> slots_{};
     int cursor_ = 0;
     int chunkCounter_ = 0;
@@ -182,20 +185,18 @@ private:
     int chunkFirst_ = 0;    // first channel of the outstanding chunk read
     int chunkChannels_ = 0; // its channel count
     int readStart_ = 1;
-    int savedStart_ = 1, savedCount_ = 127, savedDestination_ = 0;
+    int savedStart_ = 1, savedCount_ = 127;
     bool readPending_ = false;
     bool linkOpen_ = false;
-    bool portOpen_ = false;
     bool eventsMuted_ = true;
     bool autoUpdate_ = true; // "AUTO UPDATE" starts checked
     bool loggerRunning_ = false;
-    int loggerPhase_ = 0;
+    LoggerPhase loggerPhase_ = LoggerPhase::Idle;
     bool running_ = false;
     bool previousRunning_ = false;
     long ticks_ = 0;
     long completions_ = 0;
-    unsigned generation_ = 0; // cancels the timed steps of an earlier Connect or release
-    bool searching_ = false;
+    DeviceConnection connection_;
 };
 
 } // namespace orvane

@@ -18,8 +18,8 @@ PortFinder::~PortFinder() {
     if (tickTimer_)
         poster_.Cancel(tickTimer_);
     if (searching_) {
-        link_.CloseProbe();
-        link_.SetSearching(false);
+        link_.Connection().CloseProbe();
+        link_.Connection().SetSearching(false);
     }
 }
 
@@ -52,8 +52,8 @@ void PortFinder::Find() {
     foundSerials_.clear();
     foundCount_ = -1;
     selected_ = -1;
-    link_.CloseForSearch();
-    link_.SetSearching(true);
+    link_.Connection().CloseForSearch();
+    link_.Connection().SetSearching(true);
     std::string error;
     list_ = ports_.Enumerate(error);
     progressMax_ = static_cast<int>(2 * list_.size() + 1);
@@ -73,7 +73,7 @@ void PortFinder::NextProbe() {
     log_.AddLine("Searching...");
     const std::string name = PortNameFromText(port.friendlyName);
     const std::string path = DevicePathFromText(port.friendlyName, list_);
-    if (!link_.OpenProbe(path, baud)) {
+    if (!link_.Connection().OpenProbe(path, baud)) {
         log_.AddLine("Unable to open: " + name);
         ++step_;
         const unsigned generation = generation_;
@@ -93,7 +93,7 @@ void PortFinder::NextProbe() {
 void PortFinder::ProbeAfterSettle(unsigned generation) {
     if (generation != generation_)
         return;
-    link_.SendProbe();
+    link_.Connection().SendProbe();
     ticks_ = 0;
     awaitingReply_ = true;
 }
@@ -112,7 +112,7 @@ void PortFinder::OnTick(unsigned generation) {
 }
 
 void PortFinder::Evaluate() {
-    if (link_.ProbeAnswered()) {
+    if (link_.Connection().ProbeAnswered()) {
         const bool normal = kSpeeds[step_ / list_.size()] == 460800;
         const std::string speed = normal ? "(NORMAL)" : "(FAST)";
         char serial[32];
@@ -130,7 +130,7 @@ void PortFinder::Evaluate() {
             selected_ = foundCount_;
         }
     }
-    link_.CloseProbe();
+    link_.Connection().CloseProbe();
 }
 
 void PortFinder::Finish() {
@@ -140,8 +140,8 @@ void PortFinder::Finish() {
     tickTimer_ = 0;
     log_.AddLine("Find Timer Stopped");
     progress_ = 0;
-    link_.CloseProbe();
-    link_.SetSearching(false);
+    link_.Connection().CloseProbe();
+    link_.Connection().SetSearching(false);
     searching_ = false;
     listShown_ = true;
     okEnabled_ = true;

@@ -54,7 +54,7 @@ void SpectrumLogger::ClickEnable(bool checked) {
     }();
     if (refused || !enabled || enabled == previous) {
         wait_.Cancel();
-        link_.SetLoggerPhase(0);
+        link_.SetLoggerPhase(LoggerPhase::Idle);
         link_.SetLoggerRunning(false);
         Changed();
         return;
@@ -101,7 +101,7 @@ void SpectrumLogger::ClickFolder() {
 bool SpectrumLogger::OnRunEnded() {
     if (completed >= runs)
         return false;
-    link_.SetLoggerPhase(3);
+    link_.SetLoggerPhase(LoggerPhase::FirstHalf);
     link_.ReadSpectrumChunk();
     const RegisterImage& image = link_.Records().buffer.Image();
     const double periodUs = link_.Period().Us();
@@ -111,12 +111,12 @@ bool SpectrumLogger::OnRunEnded() {
 }
 
 void SpectrumLogger::OnHalfStored() {
-    if (link_.LoggerPhase() == 2 && enabled) {
+    if (link_.CurrentLoggerPhase() == LoggerPhase::SecondHalf && enabled) {
         ++completed;
         if (completed == runs) {
             link_.SetLoggerRunning(false);
             enabled = false;
-            link_.SetLoggerPhase(0);
+            link_.SetLoggerPhase(LoggerPhase::Idle);
         } else {
             // The next run starts cleared, as RESET would leave it.
             RegisterImage& image = link_.Records().buffer.Image();
@@ -129,12 +129,11 @@ void SpectrumLogger::OnHalfStored() {
             failedRuns_.push_back(completed);
         Changed();
     }
-    if (link_.LoggerPhase() != 0)
-        link_.SetLoggerPhase(link_.LoggerPhase() - 1);
+    link_.SetLoggerPhase(AfterHalfStored(link_.CurrentLoggerPhase()));
 }
 
 void SpectrumLogger::OnRestartWriteDone() {
-    link_.SetLoggerPhase(0);
+    link_.SetLoggerPhase(LoggerPhase::Idle);
     RegisterImage& image = link_.Records().buffer.Image();
     std::uint16_t& control = image.Bank1()[reg::kControl];
     control = static_cast<std::uint16_t>((control & ~0x0024u) | 0x0013u);

@@ -1,4 +1,5 @@
 #include "device/LinkTransaction.h"
+#include "device/AnalyzerLine.h"
 #include "device/CSerialMFC.h"
 #include "device/CallbackSerialWindow.h"
 #include "device/SerialEventDispatch.h"
@@ -27,10 +28,7 @@ public:
                                                               DispatchSerialEvent(param, log, link);
                                                           }),
           link(port, log, loop, *this) {
-        EXPECT_EQ(port.OpenForWindow(line.Path(), &window, 0, 0, 2000, 2000), 0);
-        port.SetLineFormat(921600, 8, 0, 0);
-        port.SetEventMask(serial::kEventReceived | serial::kEventLineError);
-        port.SetFlowControl(serial::kFlowRtsCts);
+        EXPECT_EQ(OpenAnalyzerLine(port, line.Path(), &window, 921600), 0);
     }
     ~Link() override { port.ClosePort(); }
 

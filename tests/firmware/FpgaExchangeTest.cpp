@@ -1,4 +1,5 @@
 #include "firmware/FpgaExchange.h"
+#include "device/AnalyzerLine.h"
 #include "device/CSerialMFC.h"
 #include "device/CallbackSerialWindow.h"
 #include "device/Frames.h"
@@ -43,10 +44,7 @@ struct Bench {
         port.ClosePort();
     }
     void Connect(const std::string& path) {
-        EXPECT_EQ(port.OpenForWindow(path, &window, 0, 0, 2000, 2000), 0);
-        port.SetLineFormat(921600, 8, 0, 0);
-        port.SetEventMask(serial::kEventReceived | serial::kEventLineError);
-        port.SetFlowControl(serial::kFlowRtsCts);
+        EXPECT_EQ(OpenAnalyzerLine(port, path, &window, 921600), 0);
         exchange.Open();
     }
 

@@ -244,9 +244,10 @@ TEST(SpectrumLogger, ASeriesOfThreeRunsIsSavedAndSwitchesItselfOff) {
         for (const std::string& m : b.Messages())
             ADD_FAILURE() << "log: " << m;
     }
-    ASSERT_TRUE(finished) << "completed " << b.logger.completed << " phase " << b.link.LoggerPhase()
-                          << " running " << b.link.LoggerRunning() << " open " << b.link.LinkOpen()
-                          << " busy " << b.link.Busy() << " instrument r16 " << b.Instrument(16) << " r56 "
+    ASSERT_TRUE(finished) << "completed " << b.logger.completed << " phase "
+                          << static_cast<int>(b.link.CurrentLoggerPhase()) << " running "
+                          << b.link.LoggerRunning() << " open " << b.link.LinkOpen() << " busy "
+                          << b.link.Busy() << " instrument r16 " << b.Instrument(16) << " r56 "
                           << b.Instrument(56) << " restart pending " << b.logger.RestartPending();
     EXPECT_EQ(b.logger.completed, 3);
     EXPECT_FALSE(b.link.LoggerRunning());
@@ -281,7 +282,7 @@ TEST(AcquisitionPanel, StopDisconnectReleaseConnectASearchAndANewStartCancelAWai
         {"Disconnect", [](Bench& b) { b.link.Disconnect(); }, false},
         {"release", [](Bench& b) { b.link.ReleaseDevice(); }, false},
         {"Connect", [](Bench& b) { b.link.ConnectDevice(); }, false},
-        {"a port search", [](Bench& b) { b.link.CloseForSearch(); }, false},
+        {"a port search", [](Bench& b) { b.link.Connection().CloseForSearch(); }, false},
         {"new START", [](Bench& b) { b.panel.Start(); }, true},
     };
     for (const Case& c : cases) {

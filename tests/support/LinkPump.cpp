@@ -14,7 +14,7 @@ const SimulatedLine* LinkPump::Peer() const {
 }
 
 bool LinkPump::ReplyDue(const SimulatedLine* peer) const {
-    return peer && peer->Answers() && link_.Port().IsOpen() && link_.Busy() && !link_.Transaction().Pausing();
+    return peer && peer->Answers() && link_.Port().IsOpen() && link_.Busy() && !link_.Pausing();
 }
 
 void LinkPump::AwaitReply() {
