@@ -4,6 +4,7 @@
 #include "device/CallbackSerialWindow.h"
 #include "device/SerialEventDispatch.h"
 #include "support/FakeLoop.h"
+#include "support/LogMessages.h"
 #include "support/PtyFixture.h"
 
 #include <gtest/gtest.h>
@@ -63,12 +64,7 @@ public:
         }
     }
     // The log's messages without their time prefix, "Start Application" left out.
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> messages;
-        for (std::size_t i = 1; i < log.Lines().size(); ++i)
-            messages.push_back(log.Lines()[i].text.substr(OutputLog::Prefix({}).size()));
-        return messages;
-    }
+    std::vector<std::string> Messages() const { return test::LogMessages(log); }
     int Count(const std::string& message) const {
         const auto m = Messages();
         return static_cast<int>(std::count(m.begin(), m.end(), message));

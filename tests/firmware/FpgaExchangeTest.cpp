@@ -3,10 +3,11 @@
 #include "device/CSerialMFC.h"
 #include "device/CallbackSerialWindow.h"
 #include "device/Frames.h"
-#include "firmware/FpgaFixture.h"
 #include "shell/MemorySettingsStore.h"
 #include "support/FakeLoop.h"
+#include "support/FpgaFixture.h"
 #include "support/PtyFixture.h"
+#include "support/ScriptedHost.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,12 @@ namespace orvane {
 namespace {
 
 using test::Hex;
+using test::Reversed;
 using Outcome = FpgaExchange::Outcome;
 
 const std::string kUploadDone = std::string(38, '*');
 const std::string kVerifyDone = std::string(52, '*');
 const std::string kTildes = std::string(30, '~');
-
-std::uint8_t Reversed(std::uint8_t b) {
-    std::uint8_t r = 0;
-    for (int i = 0; i < 8; ++i)
-        if (b & (1u << i))
-            r = static_cast<std::uint8_t>(r | (0x80u >> i));
-    return r;
-}
 
 // The exchange on a borrowed, open port to the simulated instrument over a real pseudo-terminal, on a
 // fake clock: its 100 ms ticks move only when the test advances time.
@@ -77,7 +71,7 @@ struct Bench {
     test::FakeLoop loop;
     test::ImageFolder dir;
     test::SimulatedLine line;
-    test::RecordingHost host;
+    test::ScriptedHost host;
     MemorySettingsStore settings;
     CSerialMFC port;
     FpgaExchange exchange{port, loop, host, settings};
@@ -222,17 +216,17 @@ TEST(FpgaExchange, ImagesThatMustNotBeWrittenAreRefusedWithoutTraffic) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = b.dir.Write(c.name, c.bytes);
-        b.host.messages.clear();
+        b.host.boxes.clear();
         b.exchange.SetImagePath(path);
         b.exchange.Upload();
         EXPECT_FALSE(b.exchange.Busy());
         EXPECT_TRUE(b.exchange.ActionsEnabled());
         EXPECT_EQ(b.exchange.LastOutcome(), Outcome::InvalidImage);
-        ASSERT_EQ(b.host.messages.size(), 1u);
-        EXPECT_EQ(b.host.messages[0].text, "Invalid or corrupted file!");
-        EXPECT_EQ(b.host.messages[0].icon, MessageIcon::Stop);
+        ASSERT_EQ(b.host.boxes.size(), 1u);
+        EXPECT_EQ(b.host.boxes[0].text, "Invalid or corrupted file!");
+        EXPECT_EQ(b.host.boxes[0].icon, MessageIcon::Stop);
         b.exchange.Verify();
-        EXPECT_EQ(b.host.messages.size(), 2u);
+        EXPECT_EQ(b.host.boxes.size(), 2u);
         EXPECT_EQ(b.NewLines(), (std::vector<std::string>{"Open File: " + path, "Open File: " + path}));
     }
     // The first frame the instrument sees is the one sent now.
@@ -267,7 +261,7 @@ TEST(FpgaExchange, FilesThatCannotBeOpenedGiveTheirFileErrorAndSendNothing) {
         EXPECT_EQ(b.exchange.LastOutcome(), Outcome::FileError);
         EXPECT_FALSE(b.exchange.Busy());
     }
-    EXPECT_TRUE(b.host.messages.empty());
+    EXPECT_TRUE(b.host.boxes.empty());
     b.exchange.Configure();
     ASSERT_TRUE(b.RunToIdle());
     EXPECT_EQ(b.line.Simulator().FramesReceived(), 1u);
@@ -356,8 +350,8 @@ TEST(FpgaExchange, ASecondActionWhileBusyIsRefusedAndKeepsTheReplyOnItsWay) {
     b.exchange.Upload();
     b.exchange.Verify();
     b.exchange.Configure();
-    ASSERT_EQ(b.host.messages.size(), 3u);
-    for (const auto& m : b.host.messages)
+    ASSERT_EQ(b.host.boxes.size(), 3u);
+    for (const auto& m : b.host.boxes)
         EXPECT_EQ(m.text, "Busy Receiving Data!");
     ASSERT_TRUE(b.RunToIdle());
     EXPECT_EQ(b.NewLines(), (std::vector<std::string>{"FPGA Configured!", kUploadDone}));
@@ -380,7 +374,7 @@ TEST(FpgaExchange, BytesLeftOnTheLineBeforeAnUploadAreThrownAway) {
 
 TEST(FpgaExchange, TheFolderComesFromTheSettingsAndIsStoredOnlyAtClose) {
     test::FakeLoop loop;
-    test::RecordingHost host;
+    test::ScriptedHost host;
     MemorySettingsStore settings;
     settings.SetString("\\ConfigOrvane\\LastPath", "FPGAFile", "/images/old");
     CSerial port; // never opened: nothing here talks to the instrument

@@ -1,5 +1,5 @@
 #include "firmware/FpgaImage.h"
-#include "firmware/FpgaFixture.h"
+#include "support/FpgaFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "session/PortFinder.h"
 #include "support/FakeLoop.h"
 #include "support/LinkPump.h"
+#include "support/ListedPorts.h"
 #include "support/PtyFixture.h"
 #include "support/ScriptedHost.h"
 
@@ -16,15 +17,6 @@ namespace orvane::test {
 // port): simulated instruments on pseudo-terminals and whatever other paths the test adds.
 class FinderBench {
 public:
-    struct ListedPorts : PortEnumerator {
-        std::vector<SSerInfo> Enumerate(std::string& error) override {
-            error = failure;
-            return ports;
-        }
-        std::vector<SSerInfo> ports;
-        std::string failure;
-    };
-
     FinderBench();
     ~FinderBench();
 

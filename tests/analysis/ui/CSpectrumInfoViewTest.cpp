@@ -3,7 +3,7 @@
 #include "analysis/AnalysisFixtures.h"
 #include "analysis/CalibrationModel.h"
 #include "analysis/SpectrumInfoModel.h"
-#include "gui/GuiTestSupport.h"
+#include "support/ui/GuiTestSupport.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "analysis/CalibrationModel.h"
 #include "analysis/DisplayCalibration.h"
 #include "analysis/ui/CFixedColumnListCtrl.h"
-#include "gui/GuiTestSupport.h"
+#include "support/ui/GuiTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

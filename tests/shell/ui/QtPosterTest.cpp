@@ -1,7 +1,6 @@
 #include "shell/ui/QtPoster.h"
+#include "support/ui/GuiTestSupport.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -9,12 +8,7 @@
 namespace orvane {
 namespace {
 
-void SpinUntil(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using test::SpinUntil;
 
 TEST(QtPoster, PostsFromAnotherThreadRunInOrderAndTimersCanBeCancelled) {
     QtPoster poster;

@@ -1,4 +1,4 @@
-#include "gui/GuiTestSupport.h"
+#include "support/ui/GuiTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Host.h"
+#include "support/TempDir.h"
 
 #include <cstdint>
 #include <string>
@@ -8,36 +8,15 @@
 
 namespace orvane::test {
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class ImageFolder {
+// A fresh temporary folder to write image files into.
+class ImageFolder : public TempDir {
 public:
-    ImageFolder();
-    ~ImageFolder();
-    ImageFolder(const ImageFolder&) = delete;
-    ImageFolder& operator=(const ImageFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
     // Writes a file into the folder and returns its path.
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-
-private:
-    std::string path_;
 };
 
-// Answers every message box with OK and keeps what was shown.
-class RecordingHost : public Host {
-public:
-    struct Message {
-        std::string text, caption;
-        MessageIcon icon;
-    };
-    int MessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
-                   MessageButtons) override {
-        messages.push_back({text, caption, icon});
-        return kAnswerOk;
-    }
-    std::vector<Message> messages;
-};
+// The byte with its bits in reverse order, as the flash holds an image byte.
+std::uint8_t Reversed(std::uint8_t b);
 
 // Image bytes that differ from block to block and from their bit-reversed selves.
 std::vector<std::uint8_t> ImageBytes(std::size_t count, std::uint8_t seed = 1);

@@ -1,28 +1,14 @@
-#include "firmware/FpgaFixture.h"
+#include "support/FpgaFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 namespace orvane::test {
 
-ImageFolder::ImageFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-fpga-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        ADD_FAILURE() << "cannot create a temporary folder";
-    path_ = pattern;
-}
-
-ImageFolder::~ImageFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 std::string ImageFolder::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    const std::string path = path_ + "/" + name;
+    const std::string path = File(name);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(file, nullptr) << path;
     if (file) {
@@ -44,7 +30,6 @@ std::vector<std::uint8_t> ImageBytes(std::size_t count, std::uint8_t seed) {
     return bytes;
 }
 
-namespace {
 std::uint8_t Reversed(std::uint8_t b) {
     std::uint8_t r = 0;
     for (int i = 0; i < 8; ++i)
@@ -52,6 +37,8 @@ std::uint8_t Reversed(std::uint8_t b) {
             r = static_cast<std::uint8_t>(r | (0x80u >> i));
     return r;
 }
+
+namespace {
 void PutLe(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t value, int width) {
     for (int i = 0; i < width; ++i)
         bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));

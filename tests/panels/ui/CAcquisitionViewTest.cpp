@@ -1,9 +1,9 @@
 #include "panels/ui/CAcquisitionView.h"
 
-#include "gui/GuiTestSupport.h"
 #include "panels/ui/CSpinButtons.h"
 #include "support/SimulatedSession.h"
 #include "support/TempDir.h"
+#include "support/ui/GuiTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "timesvc/ui/CTimeUTC.h"
 
-#include "gui/GuiTestSupport.h"
 #include "shell/SystemClock.h"
 #include "shell/ui/ExtentListView.h"
 #include "shell/ui/QtHost.h"
 #include "shell/ui/QtPoster.h"
 #include "support/ChronyServer.h"
 #include "support/SntpResponder.h"
+#include "support/ui/GuiTestSupport.h"
 #include "timesvc/TimeStampDialogModel.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "shell/ui/COutputWnd.h"
 
-#include "gui/GuiTestSupport.h"
 #include "shell/ui/ExtentListView.h"
 #include "support/FakeLoop.h"
+#include "support/ui/GuiTestSupport.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>

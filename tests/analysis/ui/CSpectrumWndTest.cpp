@@ -1,6 +1,6 @@
+#include "analysis/ui/CSpectrumWnd.h"
 #include "analysis/ui/CColorDlg.h"
 #include "analysis/ui/CSpectrumPlotView.h"
-#include "analysis/ui/CSpectrumWnd.h"
 #include "analysis/ui/PlotPainter.h"
 #include "session/Spectra.h"
 

@@ -1,8 +1,8 @@
 // The analyzer program itself, started as a user starts it.
-#include "gui/GuiTestSupport.h"
 #include "shell/SystemClock.h"
 #include "support/PtyFixture.h"
 #include "support/TempDir.h"
+#include "support/ui/GuiTestSupport.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

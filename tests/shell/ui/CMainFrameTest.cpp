@@ -2,7 +2,6 @@
 #include "analysis/ui/CFixedColumnListCtrl.h"
 #include "analysis/ui/CSpectrumPlotView.h"
 #include "analysis/ui/CSpectrumWnd.h"
-#include "gui/GuiTestSupport.h"
 #include "session/ParameterMap.h"
 #include "shell/SettingsPersistence.h"
 #include "shell/ui/QtSettingsStore.h"
@@ -13,6 +12,7 @@
 #include "support/PtyFixture.h"
 #include "support/ScriptedHost.h"
 #include "support/TempDir.h"
+#include "support/ui/GuiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>

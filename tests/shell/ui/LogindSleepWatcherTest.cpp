@@ -1,10 +1,10 @@
 // Suspend and resume over a private message bus on which the test plays logind.
 #include "shell/ui/LogindSleepWatcher.h"
+#include "support/ui/GuiTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -42,12 +42,7 @@ public slots:
 
 namespace {
 
-void SpinUntil(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using test::SpinUntil;
 
 void SendPrepareForSleep(QDBusConnection& bus, bool sleeping) {
     QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/login1",

@@ -1,26 +1,20 @@
-#include "cli/OrvaneCli.h"
-#include "firmware/FpgaFixture.h"
 #include "shell/SystemClock.h"
+#include "support/CliRun.h"
+#include "support/FpgaFixture.h"
 #include "support/PtyFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace orvane {
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
+using test::CliRun;
 
+// One run of `orvane fpga` with the given arguments.
 CliRun Fpga(const std::vector<std::string>& args) {
     std::vector<std::string> all{"fpga"};
     all.insert(all.end(), args.begin(), args.end());
-    std::ostringstream out, err;
-    const int status = OrvaneMain(all, SystemClock::Instance(), out, err);
-    return {status, out.str(), err.str()};
+    return test::Orvane(all);
 }
 
 bool Has(const std::string& text, const std::string& part) {
