@@ -308,7 +308,6 @@ void DeviceLink::OnCommunicationTimeout() {
 
 void DeviceLink::OnLinkTimer() {
     const HandlerScope scope(handlerDepth_);
-    ++ticks_;
     // While the finder searches it judges its own probes: a silent port must not release anything.
     if (!connection_.Searching()) {
         if (link_.Busy())

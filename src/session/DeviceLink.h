@@ -106,10 +106,7 @@ public:
     void SetLoggerPhase(LoggerPhase phase) { loggerPhase_ = phase; }
     bool RunningFlag() const { return running_; }
     bool SlotSet(int slot) const { return slots_[static_cast<std::size_t>(slot)]; }
-    int Cursor() const { return cursor_; }
     void SetCursor(int cursor) { cursor_ = cursor; }
-    int ChunkStart() const { return chunkStart_; }
-    long Ticks() const { return ticks_; }
     // Replies accepted since the link was made.
     long Completions() const { return completions_; }
     // "Hardware Spectrum @ name" while connected, else "Hardware Spectrum".
@@ -194,7 +191,6 @@ private:
     LoggerPhase loggerPhase_ = LoggerPhase::Idle;
     bool running_ = false;
     bool previousRunning_ = false;
-    long ticks_ = 0;
     long completions_ = 0;
     DeviceConnection connection_;
 };
