@@ -3,6 +3,7 @@
 #include "spectrum/CSpectrum.h"
 #include "support/ScriptedHost.h"
 
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -29,6 +30,33 @@ inline std::unique_ptr<CSpectrum> MakeSpectrum(int hard, int soft,
     s->RebuildSoftMarks();
     s->SetNeedsRefresh(true);
     return s;
+}
+
+// Soft channels with their counts.
+using Counts = std::vector<std::pair<int, std::uint32_t>>;
+
+// `level` counts in each of the channels first..last.
+inline Counts Flat(int first, int last, std::uint32_t level) {
+    Counts c;
+    for (int k = first; k <= last; ++k)
+        c.emplace_back(k, level);
+    return c;
+}
+
+// A triangle of height `height` falling by `step` per channel, added to whatever `base` holds there.
+inline Counts Triangle(Counts base, int apex, std::uint32_t height, std::uint32_t step) {
+    for (int k = -static_cast<int>(height / step); k <= static_cast<int>(height / step); ++k) {
+        const auto add = height - step * static_cast<std::uint32_t>(std::abs(k));
+        bool found = false;
+        for (auto& [channel, count] : base)
+            if (channel == apex + k) {
+                count += add;
+                found = true;
+            }
+        if (!found)
+            base.emplace_back(apex + k, add);
+    }
+    return base;
 }
 
 } // namespace orvane::test

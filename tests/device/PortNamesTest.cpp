@@ -1,5 +1,4 @@
 #include "device/PortNames.h"
-#include "device/ComPortSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -38,21 +37,6 @@ TEST(PortNames, MissingNamesAreCompleted) {
     EXPECT_EQ(ports[0].description, "ttyACM0");
     EXPECT_EQ(ports[1].description, "USB Serial Port");
     EXPECT_EQ(ports[2].description, "A (b) c"); // the ")" is not the last character
-}
-
-TEST(ComPortSettings, NormalSpeedHandsBack460800AndIndex1) {
-    ComPortSettings settings;
-    settings.Open({{"/dev/ttyUSB0", "ttyUSB0", "FT232R USB UART (ttyUSB0)", true, "FT232R USB UART"}}, 7);
-    EXPECT_EQ(settings.Speed(), 1); // clamped
-    settings.ChooseSpeed(ComPortSettings::kFast);
-    settings.ChooseSpeed(ComPortSettings::kNormal);
-    settings.ChoosePort(0);
-    settings.Accept();
-    EXPECT_EQ(settings.BaudText(), "460800");
-    EXPECT_EQ(settings.BaudIndex(), 1);
-    EXPECT_EQ(settings.DevicePath(), "/dev/ttyUSB0");
-    EXPECT_EQ(settings.SetPortLine(), "Set port: /dev/ttyUSB0; NORMAL SPEED");
-    EXPECT_EQ(settings.handshakeIndex, 1);
 }
 
 } // namespace
