@@ -48,6 +48,11 @@ void ShellCommands::AcceptFoundPort(const PortFinder& finder) {
     link_.ConnectDevice();
 }
 
+void ShellCommands::About() {
+    host_.MessageBox("Orvane-MCA, Version 8.50", "About Orvane-MCA", MessageIcon::Program,
+                     MessageButtons::Ok);
+}
+
 void ShellCommands::CopyRegistersBufferToFile() {
     spectra_.file.CopyRegistersFrom(spectra_.buffer);
     spectra_.file.Activate();

@@ -29,6 +29,8 @@ public:
     // Before the port finder runs.
     void PrepareAutoConnect();
 
+    // Help > "About OrvaneMCA...".
+    void About();
     void CopyRegistersBufferToFile();
     void CopyRegistersFileToBuffer();
     void CopyRoiBufferToFile() { spectra_.file.CopyRoiFrom(spectra_.buffer); }

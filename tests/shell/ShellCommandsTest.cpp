@@ -59,6 +59,17 @@ TEST(ShellCommands, CopyRegistersFileToBufferNeedsAnInstrument) {
     EXPECT_EQ(s.spectra.file.Image().Get(31), 77);
 }
 
+// The About box is a message of the host like any other, so it is answered without a window.
+TEST(ShellCommands, AboutShowsTheVersionWithTheProgramIcon) {
+    Shell s;
+    s.commands.About();
+    ASSERT_EQ(s.host.boxes.size(), 1u);
+    EXPECT_EQ(s.host.boxes[0].text, "Orvane-MCA, Version 8.50");
+    EXPECT_EQ(s.host.boxes[0].caption, "About Orvane-MCA");
+    EXPECT_EQ(s.host.boxes[0].icon, MessageIcon::Program);
+    EXPECT_EQ(s.host.boxes[0].buttons, MessageButtons::Ok);
+}
+
 TEST(ShellCommands, SoftSize780WithHardSize512Selects512) {
     Shell s;
     s.spectra.buffer.SetShown(true);

@@ -82,8 +82,6 @@ private:
     void BuildPanes();
     void BuildKeys();
     void LoadSettings();
-    void ShowAbout();
-    void Suspend(std::function<void()> ready);
 
     QtPoster poster_;
     SystemClock& clock_;
@@ -110,7 +108,6 @@ private:
     QTimer linkTimer_;
     bool firstPaint_ = true;
     LogindSleepWatcher* sleep_ = nullptr;
-    std::function<void()> suspendReady_;
 };
 
 } // namespace orvane
