@@ -10,6 +10,14 @@ ShellCommands::ShellCommands(Spectra& spectra, DeviceLink& link, DeviceIdentity&
     : spectra_(spectra), link_(link), identity_(identity), acquisition_(acquisition), log_(log), host_(host) {
 }
 
+const std::vector<ShellCommands::PlatformEntry>& ShellCommands::PlatformMenu() {
+    static const std::vector<PlatformEntry> entries = {{"Auto", PlatformCommand::Auto},
+                                                       {"Velusk", PlatformCommand::Velusk},
+                                                       {"Kiramo", PlatformCommand::Kiramo},
+                                                       {"Dravon", PlatformCommand::Dravon}};
+    return entries;
+}
+
 SessionView ShellCommands::View() const {
     SessionView v;
     v.bufferActive = spectra_.BufferActive();

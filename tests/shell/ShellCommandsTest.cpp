@@ -102,5 +102,26 @@ TEST(ShellCommands, PlatformMenuChecksFollowTheActiveRecord) {
     EXPECT_TRUE(s.commands.PlatformChecked(PlatformCommand::Auto));
 }
 
+// Every entry of the Platform menu is there once, in menu order, and choosing a model checks that model
+// alone; Auto is checked beside the model it found.
+TEST(ShellCommands, ThePlatformMenuChecksWhatWasChosen) {
+    Shell s;
+    const auto& menu = ShellCommands::PlatformMenu();
+    std::vector<std::string> captions;
+    for (const auto& entry : menu)
+        captions.push_back(entry.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Auto", "Velusk", "Kiramo", "Dravon"}));
+    for (const auto& chosen : menu) {
+        if (chosen.command == PlatformCommand::Auto)
+            continue;
+        s.commands.ChoosePlatform(chosen.command);
+        for (const auto& entry : menu)
+            EXPECT_EQ(s.commands.PlatformChecked(entry.command), entry.command == chosen.command)
+                << chosen.caption << " chosen, " << entry.caption;
+    }
+    s.commands.ChoosePlatform(PlatformCommand::Auto);
+    EXPECT_TRUE(s.commands.PlatformChecked(PlatformCommand::Auto));
+}
+
 } // namespace
 } // namespace orvane

@@ -252,15 +252,12 @@ void CMainFrame::BuildEditAndViewMenus() {
 void CMainFrame::BuildHardwareMenu() {
     QMenu* hw = menuBar()->addMenu("Hard&ware");
     QMenu* platform = hw->addMenu("Platfor&m\tCtrl+m");
-    const std::pair<const char*, PlatformCommand> platforms[] = {{"Auto", PlatformCommand::Auto},
-                                                                 {"Velusk", PlatformCommand::Velusk},
-                                                                 {"Kiramo", PlatformCommand::Kiramo},
-                                                                 {"Dravon", PlatformCommand::Dravon}};
-    for (const auto& [caption, command] : platforms) {
+    for (const auto& [caption, command] : ShellCommands::PlatformMenu()) {
         const PlatformCommand c = command;
-        AddAction(platform, QString("Platform") + caption, caption, [this, c] {
-            session_.commands.ChoosePlatform(c);
-        })->setCheckable(true);
+        QAction* a = AddAction(platform, QString("Platform") + caption, caption,
+                               [this, c] { session_.commands.ChoosePlatform(c); });
+        a->setCheckable(true);
+        platformChecks_.emplace_back(a, c);
     }
     Describe(AddAction(hw, "Port", "&Port\tCtrl+P", [this] { Port(); }), "Communications Port\nPort");
     Describe(AddAction(hw, "AutoConnect", "&AutoConnect\tCtrl+A", [this] { AutoConnect(); }),
@@ -424,12 +421,8 @@ void CMainFrame::UpdateCommands() {
     };
     for (const auto& [name, command] : rules)
         Action(name)->setEnabled(commands.Enabled(command));
-    const std::pair<const char*, PlatformCommand> platforms[] = {{"PlatformAuto", PlatformCommand::Auto},
-                                                                 {"PlatformVelusk", PlatformCommand::Velusk},
-                                                                 {"PlatformKiramo", PlatformCommand::Kiramo},
-                                                                 {"PlatformDravon", PlatformCommand::Dravon}};
-    for (const auto& [name, command] : platforms)
-        Action(name)->setChecked(commands.PlatformChecked(command));
+    for (const auto& [action, command] : platformChecks_)
+        action->setChecked(commands.PlatformChecked(command));
     for (int i = 0; i < static_cast<int>(AcquisitionPanel::SoftSizes().size()); ++i)
         Action(QString("Soft%1").arg(i))->setChecked(commands.CheckedSoftSize() == i);
     Action("MarkOver")->setChecked(spectrum_->GetRoiMode() == RoiMode::MarkOver);

@@ -101,6 +101,7 @@ private:
     CCalibrationView* calibration_ = nullptr;
     std::map<QString, QDockWidget*> docks_;
     std::map<QString, QAction*> actions_;
+    std::vector<std::pair<QAction*, PlatformCommand>> platformChecks_;
     std::vector<QToolBar*> toolbars_;
     QMenu* panesMenu_ = nullptr;
     QLabel* roiField_ = nullptr;
