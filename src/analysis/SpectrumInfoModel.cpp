@@ -94,15 +94,23 @@ void SpectrumInfoModel::ShowDashes(bool keepIntegral) {
         fields_.integral = kDashes;
 }
 
+std::string SpectrumInfoModel::SecondsText(double seconds) {
+    return Format("%10.2f", seconds);
+}
+
+std::string SpectrumInfoModel::DeadPercentText(double percent) {
+    return Format("%3.1f", percent);
+}
+
 void SpectrumInfoModel::ShowRunTimes(double realSeconds, double liveSeconds) {
-    fields_.real = Format("%10.2f", realSeconds);
-    fields_.live = Format("%10.2f", liveSeconds);
+    fields_.real = SecondsText(realSeconds);
+    fields_.live = SecondsText(liveSeconds);
 }
 
 void SpectrumInfoModel::UpdateTimesAndRates(const RegisterImage& image) {
     const AcquisitionFigures times = ComputeAcquisitionFigures(image);
     ShowRunTimes(times.realSeconds, times.liveSeconds);
-    fields_.dead = Format("%3.1f", times.deadPercent);
+    fields_.dead = DeadPercentText(times.deadPercent);
     const double periodUs =
         SamplePeriod::NanosecondsFor(SamplePeriod::ClockCodeOf(image.Get(reg::kPlatform))) / 1000.0;
     const double output = RateA(image, periodUs);

@@ -49,6 +49,10 @@ public:
     // REAL and LIVE alone: the final times of a logged run, which no read-back refresh shows.
     void ShowRunTimes(double realSeconds, double liveSeconds);
 
+    // The acquisition times as every pane shows them: seconds "%10.2f", the dead time "%3.1f" percent.
+    static std::string SecondsText(double seconds);
+    static std::string DeadPercentText(double percent);
+
 private:
     enum class Shown { Nothing, Dashes, IntegralOnly, Peak };
     struct ShownValues {

@@ -36,7 +36,18 @@ void ComPortSettings::ChooseSpeed(int speed) {
     speed_ = std::clamp(speed, 0, 1);
 }
 
+void ComPortSettings::BeginEdit() {
+    beforeEdit_.reset();
+    beforeEdit_ = std::make_shared<const ComPortSettings>(*this);
+}
+
+void ComPortSettings::Cancel() {
+    if (const auto before = beforeEdit_)
+        *this = *before; // the copy was taken without an edit of its own, so none is kept
+}
+
 void ComPortSettings::Accept() {
+    beforeEdit_.reset();
     const bool valid = portIndex_ >= 0 && portIndex_ < static_cast<int>(ports_.size());
     const std::string text = valid ? ports_[static_cast<std::size_t>(portIndex_)].friendlyName : "";
     devicePath_ = DevicePathFromText(text, ports_);

@@ -3,6 +3,7 @@
 #include "device/SSerInfo.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,17 @@ public:
     static const std::vector<std::string>& HandshakeTexts(); // "OFF", "CTS/RTS", "DSR/DTR"
     static std::uint32_t BaudOf(int speed) { return speed == kNormal ? 460800 : 921600; }
 
-    // Opening the dialog: a fresh list, the IO speed clamped to its two values.
+    // The dialog opens: what Cancel goes back to.
+    void BeginEdit();
+    // Opening the dialog (and dropping its list open): a fresh list, the IO speed clamped to its two values.
     void Open(const std::vector<SSerInfo>& ports, int speed);
     // A click on FAST or NORMAL.
     void ChooseSpeed(int speed);
     void ChoosePort(int index) { portIndex_ = index; }
     // OK: the device path from the selected port's text, the baud text of the speed.
     void Accept();
+    // Cancel: only OK stores the selections, so everything is as it was when the dialog opened.
+    void Cancel();
 
     const std::vector<SSerInfo>& Ports() const { return ports_; }
     int PortIndex() const { return portIndex_; }
@@ -48,6 +53,7 @@ private:
     int speed_ = kFast;
     std::string devicePath_;
     std::string baudText_ = "921600";
+    std::shared_ptr<const ComPortSettings> beforeEdit_;
 };
 
 } // namespace orvane

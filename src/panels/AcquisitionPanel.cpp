@@ -1,5 +1,6 @@
 #include "panels/AcquisitionPanel.h"
 
+#include "analysis/SpectrumInfoModel.h"
 #include "session/AcquisitionFigures.h"
 #include "session/ParameterMap.h"
 
@@ -256,6 +257,18 @@ void AcquisitionPanel::Reset() {
     image.Set(reg::kStartDate, 0);
     if (!link_.LoggerRunning())
         link_.WriteParameters();
+}
+
+std::string AcquisitionPanel::RealTimeText() const {
+    return SpectrumInfoModel::SecondsText(realTime);
+}
+
+std::string AcquisitionPanel::LiveTimeText() const {
+    return SpectrumInfoModel::SecondsText(liveTime);
+}
+
+std::string AcquisitionPanel::DeadText() const {
+    return SpectrumInfoModel::DeadPercentText(deadPercent);
 }
 
 } // namespace orvane

@@ -79,6 +79,10 @@ public:
     void ShowSizes(int hard, int soft);
     bool StartPending() const { return startWait_.Pending(); }
     std::string DetectorText() const; // "%3.0f" on a Velusk, "%6.3f" volts otherwise
+    // REAL, LIVE and DEAD % as the spectrum info pane writes them.
+    std::string RealTimeText() const;
+    std::string LiveTimeText() const;
+    std::string DeadText() const;
 
     void SetChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 

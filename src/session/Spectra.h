@@ -12,6 +12,16 @@ struct Spectra {
     CSpectrum* active = &buffer;
 
     bool BufferActive() const { return active == &buffer; }
+
+    // Shows a record (making it the active one) and hides the other. The active reference moves first, so
+    // whoever hears of the activation already sees the new record; counts stored while the record was
+    // hidden were not folded.
+    void Show(CSpectrum& record) {
+        active = &record;
+        (&record == &buffer ? file : buffer).SetShown(false);
+        record.SetShown(true);
+        record.Fold();
+    }
 };
 
 } // namespace orvane

@@ -2,6 +2,7 @@
 
 #include "session/ParameterMap.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -79,6 +80,22 @@ void SpectrumLogger::ClickEnable(bool checked) {
 void SpectrumLogger::SwitchOff() {
     enabled = false;
     wait_.Cancel();
+}
+
+void SpectrumLogger::OnRunsText(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    int value = 0;
+    if (first != std::string::npos) {
+        const char* begin = text.data() + first;
+        const char* end = text.data() + last + 1;
+        if (*begin == '+' && end - begin > 1 && begin[1] != '-')
+            ++begin;
+        const auto [stop, error] = std::from_chars(begin, end, value);
+        if (error != std::errc() || stop != end)
+            value = 0;
+    }
+    runs = value;
 }
 
 void SpectrumLogger::ClickFolder() {

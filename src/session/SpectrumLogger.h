@@ -36,6 +36,9 @@ public:
     void CancelRestart() { wait_.Cancel(); }
     // The FOLDER button.
     void ClickFolder();
+    // RUNS and FILE NAME (BASE) as typed; a RUNS text that is no whole number counts as 0.
+    void OnRunsText(const std::string& text);
+    void OnBaseText(const std::string& text) { base = text; }
 
     std::string PathBase() const { return pathBase_; }
     // base_0001.qxs for run 1; the number widens past four digits.

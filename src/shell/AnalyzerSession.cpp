@@ -1,5 +1,7 @@
 #include "shell/AnalyzerSession.h"
 
+#include <utility>
+
 namespace orvane {
 
 AnalyzerSession::AnalyzerSession(Poster& poster, const Clock& clock, Host& host, SettingsStore& settings)
@@ -41,9 +43,7 @@ AnalyzerSession::~AnalyzerSession() {
 }
 
 void AnalyzerSession::ShowRecord(CSpectrum& record) {
-    CSpectrum& other = &record == &spectra.buffer ? spectra.file : spectra.buffer;
-    other.SetShown(false);
-    record.SetShown(true);
+    spectra.Show(record);
 }
 
 bool AnalyzerSession::OpenSpectrum(const std::string& path) {
@@ -82,9 +82,22 @@ void AnalyzerSession::OnReleasing() {
         views_->OnReleasing();
 }
 
+void AnalyzerSession::Suspend(std::function<void()> ready) {
+    spectra.buffer.Image().SetSettled(false);
+    identity.SetAutoPlatform(true);
+    if (!link.PortOpen() && !link.LinkOpen()) {
+        ready();
+        return;
+    }
+    suspendReady_ = std::move(ready);
+    link.ReleaseDevice();
+}
+
 void AnalyzerSession::OnReleased() {
     if (views_)
         views_->OnReleased();
+    if (suspendReady_)
+        std::exchange(suspendReady_, nullptr)();
 }
 
 void AnalyzerSession::OnRegistersRefreshed(bool loggerRunning) {

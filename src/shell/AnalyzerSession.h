@@ -55,6 +55,10 @@ public:
     void ShowRecord(CSpectrum& record);
     // "Open Spectrum": the file into the file spectrum, which is then shown and active.
     bool OpenSpectrum(const std::string& path);
+    // The computer is about to sleep: the instrument is released (it may be another one at resume, so its
+    // platform is detected again and the buffer's settings are written anew), then ready() is called, at
+    // once when nothing is open.
+    void Suspend(std::function<void()> ready);
 
     // The spectrum pane's caption while the record is shown: the file spectrum's title, or for the
     // buffer spectrum the port it reads from ("Hardware Spectrum" when no device is connected).
@@ -82,6 +86,7 @@ public:
 
 private:
     DeviceLinkListener* views_ = nullptr;
+    std::function<void()> suspendReady_;
 };
 
 } // namespace orvane

@@ -6,14 +6,15 @@
 
 namespace orvane {
 
-enum class MessageIcon { None, Stop, Exclamation, Information, Question };
+// Program: the program's own icon, as the About box shows it.
+enum class MessageIcon { None, Stop, Exclamation, Information, Question, Program };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 
 // Answers keep the numeric values of the classic message-box results.
 enum MessageAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
 
-// The program's own modal dialogs that the core asks for.
-enum class DialogKind { TimeStamp };
+// The program's own modal dialogs that the core asks for. Colours: "ADJUST COLORS" for the active record.
+enum class DialogKind { TimeStamp, Colours };
 // A file chooser: which files it offers and how it asks.
 struct FileDialogRequest {
     enum class Mode { Open, Save };

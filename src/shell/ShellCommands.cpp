@@ -10,6 +10,14 @@ ShellCommands::ShellCommands(Spectra& spectra, DeviceLink& link, DeviceIdentity&
     : spectra_(spectra), link_(link), identity_(identity), acquisition_(acquisition), log_(log), host_(host) {
 }
 
+const std::vector<ShellCommands::PlatformEntry>& ShellCommands::PlatformMenu() {
+    static const std::vector<PlatformEntry> entries = {{"Auto", PlatformCommand::Auto},
+                                                       {"Velusk", PlatformCommand::Velusk},
+                                                       {"Kiramo", PlatformCommand::Kiramo},
+                                                       {"Dravon", PlatformCommand::Dravon}};
+    return entries;
+}
+
 SessionView ShellCommands::View() const {
     SessionView v;
     v.bufferActive = spectra_.BufferActive();
@@ -46,6 +54,11 @@ void ShellCommands::AcceptFoundPort(const PortFinder& finder) {
     link_.SetPort(path, name, ioSpeed_ == 0 ? 921600 : 460800);
     log_.AddLine(path);
     link_.ConnectDevice();
+}
+
+void ShellCommands::About() {
+    host_.MessageBox("Orvane-MCA, Version 8.50", "About Orvane-MCA", MessageIcon::Program,
+                     MessageButtons::Ok);
 }
 
 void ShellCommands::CopyRegistersBufferToFile() {

@@ -9,11 +9,20 @@
 #include "shell/Host.h"
 #include "shell/OutputLog.h"
 
+#include <vector>
+
 namespace orvane {
 
 // The main frame's commands that act on the session, without the widgets that trigger them.
 class ShellCommands {
 public:
+    // Hardware > "Platform", in menu order; the menu and its check marks both read it.
+    struct PlatformEntry {
+        const char* caption;
+        PlatformCommand command;
+    };
+    static const std::vector<PlatformEntry>& PlatformMenu();
+
     ShellCommands(Spectra& spectra, DeviceLink& link, DeviceIdentity& identity, AcquisitionPanel& acquisition,
                   OutputLog& log, Host& host);
 
@@ -29,6 +38,8 @@ public:
     // Before the port finder runs.
     void PrepareAutoConnect();
 
+    // Help > "About OrvaneMCA...".
+    void About();
     void CopyRegistersBufferToFile();
     void CopyRegistersFileToBuffer();
     void CopyRoiBufferToFile() { spectra_.file.CopyRoiFrom(spectra_.buffer); }

@@ -63,5 +63,60 @@ TEST(AnalyzerSession, AMessageRaisedInsideALinkHandlerIsShownAfterIt) {
     }
 }
 
+// Before the computer sleeps the instrument is let go; the sleep waits for the release to finish, and at
+// resume the platform is found again and the buffer's settings are written anew.
+TEST(AnalyzerSession, SuspendReleasesTheInstrumentBeforeItSaysReady) {
+    test::SimulatedSession s;
+    AnalyzerSession& a = s.session;
+    int ready = 0;
+    a.Suspend([&] { ++ready; }); // nothing open: ready at once
+    EXPECT_EQ(ready, 1);
+    EXPECT_TRUE(a.identity.AutoPlatform());
+
+    s.Connect();
+    a.identity.SetAutoPlatform(false);
+    ASSERT_TRUE(a.spectra.buffer.Image().Settled());
+    struct Released : DeviceLinkListener {
+        int* ready;
+        int readyAtRelease = -1;
+        void OnReleased() override { readyAtRelease = *ready; }
+    } views;
+    views.ready = &ready;
+    a.SetViews(&views);
+    a.Suspend([&] { ++ready; });
+    EXPECT_EQ(ready, 1); // not before the link is released
+    EXPECT_FALSE(a.spectra.buffer.Image().Settled());
+    EXPECT_TRUE(a.identity.AutoPlatform());
+    ASSERT_TRUE(s.Run([&] { return ready == 2; }));
+    EXPECT_EQ(views.readyAtRelease, 1); // the views are told first
+    EXPECT_FALSE(a.link.LinkOpen());
+    EXPECT_FALSE(a.link.PortOpen());
+    a.link.ReleaseDevice(); // a later release does not report a sleep again
+    s.Run([] { return false; }, 20);
+    EXPECT_EQ(ready, 2);
+    a.SetViews(nullptr);
+}
+
+// The acquisition panel and the information pane write REAL, LIVE and DEAD % alike.
+TEST(AnalyzerSession, BothPanesWriteTheAcquisitionTimesAlike) {
+    test::SimulatedSession s;
+    AnalyzerSession& a = s.session;
+    const std::pair<double, double> times[] = {{0.0, 0.0}, {2.0, 1.994}, {12345.678, 99.95}};
+    for (const auto& [seconds, dead] : times) {
+        a.acquisition.realTime = seconds;
+        a.acquisition.liveTime = seconds / 2;
+        a.acquisition.deadPercent = dead;
+        a.info.ShowRunTimes(seconds, seconds / 2);
+        EXPECT_EQ(a.acquisition.RealTimeText(), a.info.Get().real);
+        EXPECT_EQ(a.acquisition.LiveTimeText(), a.info.Get().live);
+        EXPECT_EQ(a.acquisition.DeadText(), SpectrumInfoModel::DeadPercentText(dead));
+    }
+    EXPECT_EQ(a.acquisition.RealTimeText(), "  12345.68");
+    EXPECT_EQ(a.acquisition.LiveTimeText(), "   6172.84");
+    EXPECT_EQ(a.acquisition.DeadText(), "100.0");
+    a.acquisition.deadPercent = 4.25;
+    EXPECT_EQ(a.acquisition.DeadText(), "4.2");
+}
+
 } // namespace
 } // namespace orvane

@@ -59,6 +59,17 @@ TEST(ShellCommands, CopyRegistersFileToBufferNeedsAnInstrument) {
     EXPECT_EQ(s.spectra.file.Image().Get(31), 77);
 }
 
+// The About box is a message of the host like any other, so it is answered without a window.
+TEST(ShellCommands, AboutShowsTheVersionWithTheProgramIcon) {
+    Shell s;
+    s.commands.About();
+    ASSERT_EQ(s.host.boxes.size(), 1u);
+    EXPECT_EQ(s.host.boxes[0].text, "Orvane-MCA, Version 8.50");
+    EXPECT_EQ(s.host.boxes[0].caption, "About Orvane-MCA");
+    EXPECT_EQ(s.host.boxes[0].icon, MessageIcon::Program);
+    EXPECT_EQ(s.host.boxes[0].buttons, MessageButtons::Ok);
+}
+
 TEST(ShellCommands, SoftSize780WithHardSize512Selects512) {
     Shell s;
     s.spectra.buffer.SetShown(true);
@@ -87,6 +98,27 @@ TEST(ShellCommands, PlatformMenuChecksFollowTheActiveRecord) {
     s.commands.ChoosePlatform(PlatformCommand::Dravon);
     EXPECT_TRUE(s.commands.PlatformChecked(PlatformCommand::Dravon));
     EXPECT_FALSE(s.commands.PlatformChecked(PlatformCommand::Auto));
+    s.commands.ChoosePlatform(PlatformCommand::Auto);
+    EXPECT_TRUE(s.commands.PlatformChecked(PlatformCommand::Auto));
+}
+
+// Every entry of the Platform menu is there once, in menu order, and choosing a model checks that model
+// alone; Auto is checked beside the model it found.
+TEST(ShellCommands, ThePlatformMenuChecksWhatWasChosen) {
+    Shell s;
+    const auto& menu = ShellCommands::PlatformMenu();
+    std::vector<std::string> captions;
+    for (const auto& entry : menu)
+        captions.push_back(entry.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Auto", "Velusk", "Kiramo", "Dravon"}));
+    for (const auto& chosen : menu) {
+        if (chosen.command == PlatformCommand::Auto)
+            continue;
+        s.commands.ChoosePlatform(chosen.command);
+        for (const auto& entry : menu)
+            EXPECT_EQ(s.commands.PlatformChecked(entry.command), entry.command == chosen.command)
+                << chosen.caption << " chosen, " << entry.caption;
+    }
     s.commands.ChoosePlatform(PlatformCommand::Auto);
     EXPECT_TRUE(s.commands.PlatformChecked(PlatformCommand::Auto));
 }

@@ -74,13 +74,7 @@ CSpectrum& CSpectrumWnd::ShownRecord() const {
 
 void CSpectrumWnd::OnTabChanged(int index) {
     CSpectrumPlotView& shown = ViewAt(index);
-    CSpectrumPlotView& hidden = ViewAt(index == 1 ? 0 : 1);
-    // The active reference moves first, so whoever hears of the activation already sees the new record.
-    spectra_.active = &shown.Record();
-    hidden.Record().SetShown(false);
-    shown.Record().SetShown(true);
-    // Counts stored while the record was hidden were not folded.
-    shown.Record().Fold();
+    spectra_.Show(shown.Record());
     shown.RequestFullRedraw();
     shown.Refresh();
     emit activeChanged(spectra_.active);

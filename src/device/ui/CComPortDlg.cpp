@@ -33,7 +33,8 @@ public:
 } // namespace
 
 CComPortDlg::CComPortDlg(ComPortSettings& settings, PortEnumerator& ports, int ioSpeed, QWidget* parent)
-    : QDialog(parent), settings_(settings), saved_(settings), ports_(ports) {
+    : QDialog(parent), settings_(settings), ports_(ports) {
+    settings_.BeginEdit();
     setWindowTitle(QStringLiteral("Port"));
     auto* layout = new QVBoxLayout(this);
 
@@ -121,8 +122,7 @@ void CComPortDlg::OnSpeedClicked(int speed) {
 }
 
 void CComPortDlg::reject() {
-    // Only OK stores the selections: Cancel leaves the settings as they were before the dialog opened.
-    settings_ = saved_;
+    settings_.Cancel();
     QDialog::reject();
 }
 

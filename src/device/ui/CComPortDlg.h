@@ -34,7 +34,6 @@ private:
     QComboBox* HiddenList(const char* name, const std::vector<std::string>& texts, int selected);
 
     ComPortSettings& settings_;
-    const ComPortSettings saved_;
     PortEnumerator& ports_;
     QComboBox* portList_ = nullptr;
     QLabel* portError_ = nullptr;

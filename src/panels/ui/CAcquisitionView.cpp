@@ -18,20 +18,12 @@
 
 #include <QVBoxLayout>
 
-#include <cstdio>
-
 namespace orvane {
 
 using pane::Group;
 using pane::Show;
 
 namespace {
-
-std::string Format(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 // A numeric edit keeps what the user is typing: an edit emptied under the cursor stays empty, and a text
 // meaning the model's number is left as it is, so the tick does not rewrite the text being typed.
@@ -334,7 +326,7 @@ QWidget* CAcquisitionView::LoggerGroup() {
     Logger& l = logger_;
     l.runs = Field("runs", false, "000000");
     connect(l.runs, &QLineEdit::textEdited, this,
-            [&logger](const QString& text) { logger.runs = text.toInt(); });
+            [&logger](const QString& text) { logger.OnRunsText(text.toStdString()); });
     l.completed = Field("completed", true, "000000");
     l.folder = Field("folder", true, "/home/user/spectra/");
     l.folder->setAlignment(Qt::AlignLeft);
@@ -343,7 +335,7 @@ QWidget* CAcquisitionView::LoggerGroup() {
     l.base = Field("base", false, "spectrum");
     l.base->setAlignment(Qt::AlignLeft);
     connect(l.base, &QLineEdit::textEdited, this,
-            [&logger](const QString& text) { logger.base = text.toStdString(); });
+            [&logger](const QString& text) { logger.OnBaseText(text.toStdString()); });
     l.enable = new QCheckBox(QStringLiteral("   ENABLE"));
     l.enable->setObjectName(QStringLiteral("enable"));
     connect(l.enable, &QCheckBox::clicked, this, [this](bool checked) { OnEnableClicked(checked); });
@@ -396,9 +388,9 @@ void CAcquisitionView::ShowTexts() {
     ShowNumber(presetSeconds_, panel.presetSeconds);
     Show(startText_, panel.startText);
     Show(startLabel_, panel.startLabel);
-    Show(real_, Format("%10.2f", panel.realTime));
-    Show(live_, Format("%10.2f", panel.liveTime));
-    Show(dead_, Format("%3.1f", panel.deadPercent));
+    Show(real_, panel.RealTimeText());
+    Show(live_, panel.LiveTimeText());
+    Show(dead_, panel.DeadText());
 }
 
 void CAcquisitionView::ShowTimings() {

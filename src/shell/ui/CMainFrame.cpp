@@ -18,7 +18,6 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
@@ -52,6 +51,7 @@ CMainFrame::CMainFrame(PortEnumerator& ports, const QString& settingsFile, QWidg
     session_.SetViews(this);
     host_.SetDialog(DialogKind::TimeStamp,
                     [this] { RunTimeStampDialog(this, poster_, clock_, session_.time, clockSetter_); });
+    host_.SetDialog(DialogKind::Colours, [this] { spectrum_->AdjustColours(); });
     roiField_ = new QLabel(this);
     cursorField_ = new QLabel(this);
     BuildPanes();
@@ -70,8 +70,9 @@ CMainFrame::CMainFrame(PortEnumerator& ports, const QString& settingsFile, QWidg
     statusBar()->addPermanentWidget(cursorField_);
     LoadSettings();
     connect(&linkTimer_, &QTimer::timeout, this, [this] { session_.link.OnLinkTimer(); });
-    sleep_ = new LogindSleepWatcher([this](std::function<void()> ready) { Suspend(std::move(ready)); },
-                                    [this] { settings_.ApplyTheme(); }, this);
+    sleep_ =
+        new LogindSleepWatcher([this](std::function<void()> ready) { session_.Suspend(std::move(ready)); },
+                               [this] { settings_.ApplyTheme(); }, this);
     UpdateCommands();
 }
 
@@ -173,7 +174,7 @@ void CMainFrame::BuildMenus() {
     BuildHardwareMenu();
     BuildSpectrumMenu();
     QMenu* help = menuBar()->addMenu("&Help");
-    Describe(AddAction(help, "About", "&About OrvaneMCA...", [this] { ShowAbout(); }),
+    Describe(AddAction(help, "About", "&About OrvaneMCA...", [this] { session_.commands.About(); }),
              "About Orvane-MCA\nAbout");
 }
 
@@ -251,15 +252,12 @@ void CMainFrame::BuildEditAndViewMenus() {
 void CMainFrame::BuildHardwareMenu() {
     QMenu* hw = menuBar()->addMenu("Hard&ware");
     QMenu* platform = hw->addMenu("Platfor&m\tCtrl+m");
-    const std::pair<const char*, PlatformCommand> platforms[] = {{"Auto", PlatformCommand::Auto},
-                                                                 {"Velusk", PlatformCommand::Velusk},
-                                                                 {"Kiramo", PlatformCommand::Kiramo},
-                                                                 {"Dravon", PlatformCommand::Dravon}};
-    for (const auto& [caption, command] : platforms) {
+    for (const auto& [caption, command] : ShellCommands::PlatformMenu()) {
         const PlatformCommand c = command;
-        AddAction(platform, QString("Platform") + caption, caption, [this, c] {
-            session_.commands.ChoosePlatform(c);
-        })->setCheckable(true);
+        QAction* a = AddAction(platform, QString("Platform") + caption, caption,
+                               [this, c] { session_.commands.ChoosePlatform(c); });
+        a->setCheckable(true);
+        platformChecks_.emplace_back(a, c);
     }
     Describe(AddAction(hw, "Port", "&Port\tCtrl+P", [this] { Port(); }), "Communications Port\nPort");
     Describe(AddAction(hw, "AutoConnect", "&AutoConnect\tCtrl+A", [this] { AutoConnect(); }),
@@ -293,7 +291,7 @@ void CMainFrame::BuildSpectrumMenu() {
         AddAction(soft, QString("Soft%1").arg(i), QString::number(sizes[static_cast<std::size_t>(i)]),
                   [this, i] { session_.commands.ChooseSoftSize(i); })
             ->setCheckable(true);
-    AddAction(spectrum, "Color", "&Color", [this] { spectrum_->AdjustColours(); });
+    AddAction(spectrum, "Color", "&Color", [this] { host_.RunDialog(DialogKind::Colours); });
     QMenu* roi = spectrum->addMenu("&ROI Mode");
     AddAction(roi, "MarkOver", "Mark Over", [this] {
         spectrum_->SetRoiMode(RoiMode::MarkOver);
@@ -423,12 +421,8 @@ void CMainFrame::UpdateCommands() {
     };
     for (const auto& [name, command] : rules)
         Action(name)->setEnabled(commands.Enabled(command));
-    const std::pair<const char*, PlatformCommand> platforms[] = {{"PlatformAuto", PlatformCommand::Auto},
-                                                                 {"PlatformVelusk", PlatformCommand::Velusk},
-                                                                 {"PlatformKiramo", PlatformCommand::Kiramo},
-                                                                 {"PlatformDravon", PlatformCommand::Dravon}};
-    for (const auto& [name, command] : platforms)
-        Action(name)->setChecked(commands.PlatformChecked(command));
+    for (const auto& [action, command] : platformChecks_)
+        action->setChecked(commands.PlatformChecked(command));
     for (int i = 0; i < static_cast<int>(AcquisitionPanel::SoftSizes().size()); ++i)
         Action(QString("Soft%1").arg(i))->setChecked(commands.CheckedSoftSize() == i);
     Action("MarkOver")->setChecked(spectrum_->GetRoiMode() == RoiMode::MarkOver);
@@ -473,15 +467,6 @@ void CMainFrame::CopySpectrum(bool wholeWindow) {
                                                     : spectrum_->GrabSpectrum());
 }
 
-void CMainFrame::ShowAbout() {
-    QMessageBox box(this);
-    box.setWindowTitle("About Orvane-MCA");
-    box.setIconPixmap(windowIcon().pixmap(48, 48));
-    box.setText("Orvane-MCA, Version 8.50");
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
-}
-
 void CMainFrame::OnConnected() {
     docks_["SpectrumPane"]->show();
     spectrum_->ShowRecord(session_.spectra.buffer);
@@ -490,8 +475,6 @@ void CMainFrame::OnConnected() {
 
 void CMainFrame::OnReleased() {
     UpdateCommands();
-    if (suspendReady_)
-        std::exchange(suspendReady_, nullptr)();
 }
 
 void CMainFrame::OnRegistersRefreshed(bool) {
@@ -508,17 +491,6 @@ void CMainFrame::OnLinkTick() {
     acquisition_->Refresh();
     info_->Update(*session_.spectra.active);
     UpdateCommands();
-}
-
-void CMainFrame::Suspend(std::function<void()> ready) {
-    session_.spectra.buffer.Image().SetSettled(false);
-    session_.identity.SetAutoPlatform(true);
-    if (!session_.link.PortOpen() && !session_.link.LinkOpen()) {
-        ready();
-        return;
-    }
-    suspendReady_ = std::move(ready);
-    session_.link.ReleaseDevice();
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {

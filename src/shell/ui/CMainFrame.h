@@ -82,8 +82,6 @@ private:
     void BuildPanes();
     void BuildKeys();
     void LoadSettings();
-    void ShowAbout();
-    void Suspend(std::function<void()> ready);
 
     QtPoster poster_;
     SystemClock& clock_;
@@ -103,6 +101,7 @@ private:
     CCalibrationView* calibration_ = nullptr;
     std::map<QString, QDockWidget*> docks_;
     std::map<QString, QAction*> actions_;
+    std::vector<std::pair<QAction*, PlatformCommand>> platformChecks_;
     std::vector<QToolBar*> toolbars_;
     QMenu* panesMenu_ = nullptr;
     QLabel* roiField_ = nullptr;
@@ -110,7 +109,6 @@ private:
     QTimer linkTimer_;
     bool firstPaint_ = true;
     LogindSleepWatcher* sleep_ = nullptr;
-    std::function<void()> suspendReady_;
 };
 
 } // namespace orvane

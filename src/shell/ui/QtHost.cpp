@@ -28,6 +28,10 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, Mess
     case MessageIcon::None:
         box.setIcon(QMessageBox::NoIcon);
         break;
+    case MessageIcon::Program:
+        if (parent_)
+            box.setIconPixmap(parent_->windowIcon().pixmap(48, 48));
+        break;
     }
     switch (buttons) {
     case MessageButtons::Ok:
