@@ -1,11 +1,11 @@
 // The analyzer window. With --simulate it starts a simulated instrument inside the program and lists it
 // as the only port, so the demo never touches real hardware; it answers at the line rate, like hardware.
 // --port names a device the Port dialog does not list (an orvane-sim started by hand, a serial bridge).
+#include "base/SystemClock.h"
+#include "base/ui/QtSettingsStore.h"
 #include "device/UdevPortEnumerator.h"
 #include "shell/SettingsPersistence.h"
-#include "shell/SystemClock.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/QtSettingsStore.h"
 #include "simulator/PtySimulator.h"
 #include "simulator/SimulatedPorts.h"
 

@@ -6,9 +6,9 @@
 // The options go to orvane-sim for the paced runs (default: none, the instrument paces at the rate the host
 // sets) and for the full-speed run (default --full-speed). The paced runs are repeated, since the machine's
 // load moves each of them a little.
+#include "base/EventLoop.h"
+#include "base/SystemClock.h"
 #include "session/DeviceLink.h"
-#include "shell/EventLoop.h"
-#include "shell/SystemClock.h"
 
 #include <chrono>
 #include <csignal>

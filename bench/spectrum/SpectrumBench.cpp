@@ -1,7 +1,7 @@
 // Spectrum file load and save, both exports and a full refold of a 16384-channel record, with a naive
 // per-line sscanf loader as the baseline the loader is compared with.
-#include "session/ParameterMap.h"
-#include "shell/Host.h"
+#include "base/Host.h"
+#include "model/ParameterMap.h"
 #include "spectrum/SpectrumExporter.h"
 #include "spectrum/SpectrumFileReader.h"
 #include "spectrum/SpectrumFileWriter.h"

@@ -1,9 +1,9 @@
 #include "analysis/CalibrationModel.h"
 
 #include "analysis/CalibrationFit.h"
-#include "analysis/CalibrationSet.h"
-#include "analysis/TextFormat.h"
-#include "shell/Host.h"
+#include "base/Host.h"
+#include "base/TextFormat.h"
+#include "model/CalibrationSet.h"
 #include "spectrum/CSpectrum.h"
 
 #include <algorithm>

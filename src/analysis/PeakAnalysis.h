@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/PeakFigures.h"
+#include "model/PeakFigures.h"
 
 #include <string>
 

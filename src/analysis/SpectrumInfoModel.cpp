@@ -1,10 +1,10 @@
 #include "analysis/SpectrumInfoModel.h"
 
 #include "analysis/PeakAnalysis.h"
-#include "analysis/TextFormat.h"
-#include "session/AcquisitionFigures.h"
-#include "session/ParameterMap.h"
-#include "session/SamplePeriod.h"
+#include "base/TextFormat.h"
+#include "model/AcquisitionFigures.h"
+#include "model/ParameterMap.h"
+#include "model/SamplePeriod.h"
 #include "spectrum/CSpectrum.h"
 
 #include <algorithm>

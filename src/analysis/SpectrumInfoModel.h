@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/DisplayCalibration.h"
-#include "analysis/PeakFigures.h"
+#include "model/PeakFigures.h"
 
 #include <cstdint>
 #include <string>

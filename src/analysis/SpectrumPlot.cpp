@@ -1,7 +1,7 @@
 #include "analysis/SpectrumPlot.h"
 
 #include "analysis/DisplayCalibration.h"
-#include "analysis/TextFormat.h"
+#include "base/TextFormat.h"
 #include "spectrum/CSpectrum.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "analysis/StabilizerWindows.h"
 
 #include "analysis/PeakAnalysis.h"
-#include "analysis/TextFormat.h"
-#include "session/ParameterMap.h"
-#include "shell/Host.h"
+#include "base/Host.h"
+#include "base/TextFormat.h"
+#include "model/ParameterMap.h"
 #include "spectrum/CSpectrum.h"
 
 #include <algorithm>

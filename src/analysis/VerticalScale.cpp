@@ -1,6 +1,6 @@
 #include "analysis/VerticalScale.h"
 
-#include "analysis/TextFormat.h"
+#include "base/TextFormat.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/EventLoop.h"
+#include "base/MemorySettingsStore.h"
 #include "cli/CliArguments.h"
 #include "cli/CliHost.h"
 #include "shell/AnalyzerSession.h"
-#include "shell/EventLoop.h"
-#include "shell/MemorySettingsStore.h"
 
 #include <functional>
 #include <ostream>

@@ -1,5 +1,7 @@
 #include "cli/FpgaCommand.h"
 
+#include "base/EventLoop.h"
+#include "base/MemorySettingsStore.h"
 #include "cli/CliArguments.h"
 #include "cli/CliHost.h"
 #include "device/AnalyzerLine.h"
@@ -7,8 +9,6 @@
 #include "device/CallbackSerialWindow.h"
 #include "device/SerialStatus.h"
 #include "firmware/FpgaExchange.h"
-#include "shell/EventLoop.h"
-#include "shell/MemorySettingsStore.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/OutputLog.h"
+#include "base/Poster.h"
 #include "device/CSerial.h"
-#include "device/Frames.h"
-#include "session/Readings.h"
-#include "shell/OutputLog.h"
-#include "shell/Poster.h"
+#include "model/Frames.h"
+#include "model/Readings.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/OutputLog.h"
 #include "device/LinkTransaction.h"
-#include "shell/OutputLog.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Clock.h"
+#include "base/Host.h"
+#include "base/SettingsStore.h"
 #include "firmware/FpgaExchange.h"
 #include "session/DeviceLink.h"
-#include "shell/Clock.h"
-#include "shell/Host.h"
-#include "shell/SettingsStore.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "firmware/FpgaExchange.h"
 
-#include "device/Frames.h"
 #include "device/SerialStatus.h"
+#include "model/Frames.h"
 
 #include <cstdio>
 #include <cstdlib>

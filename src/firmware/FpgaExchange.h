@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/Host.h"
+#include "base/Poster.h"
+#include "base/ProgressList.h"
+#include "base/SettingsStore.h"
 #include "device/CSerial.h"
 #include "firmware/FlashFrames.h"
 #include "firmware/FpgaImage.h"
-#include "shell/Host.h"
-#include "shell/Poster.h"
-#include "shell/ProgressList.h"
-#include "shell/SettingsStore.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "firmware/FpgaImage.h"
 
-#include "device/Frames.h"
 #include "firmware/FlashFrames.h"
+#include "model/Frames.h"
 
 #include <cerrno>
 #include <cstring>

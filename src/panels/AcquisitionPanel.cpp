@@ -1,8 +1,8 @@
 #include "panels/AcquisitionPanel.h"
 
 #include "analysis/SpectrumInfoModel.h"
-#include "session/AcquisitionFigures.h"
-#include "session/ParameterMap.h"
+#include "model/AcquisitionFigures.h"
+#include "model/ParameterMap.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Host.h"
+#include "base/OutputLog.h"
 #include "session/DeviceIdentity.h"
 #include "session/DeviceLink.h"
 #include "session/SpectrumLogger.h"
-#include "shell/Host.h"
-#include "shell/OutputLog.h"
 #include "timesvc/EvenSecondWait.h"
 #include "timesvc/TimeSourceState.h"
 

@@ -1,6 +1,6 @@
 #include "panels/RegisterDebugPanel.h"
 
-#include "shell/Host.h"
+#include "base/Host.h"
 #include "spectrum/CSpectrum.h"
 #include "spectrum/SafeFileWriter.h"
 #include "spectrum/SpectrumFileText.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/Host.h"
-#include "shell/Poster.h"
+#include "base/Host.h"
+#include "base/Poster.h"
 
 #include <functional>
 

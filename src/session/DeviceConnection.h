@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/OutputLog.h"
+#include "base/Poster.h"
 #include "session/DeviceIdentity.h"
-#include "shell/OutputLog.h"
-#include "shell/Poster.h"
 
 #include <cstdint>
 #include <string>

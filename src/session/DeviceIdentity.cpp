@@ -1,6 +1,6 @@
 #include "session/DeviceIdentity.h"
 
-#include "session/ParameterMap.h"
+#include "model/ParameterMap.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Poster.h"
+#include "base/Poster.h"
 #include "spectrum/CSpectrum.h"
 
 #include <functional>

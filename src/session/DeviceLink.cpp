@@ -1,7 +1,7 @@
 #include "session/DeviceLink.h"
 
 #include "device/SerialEventDispatch.h"
-#include "session/ParameterMap.h"
+#include "model/ParameterMap.h"
 
 #include <algorithm>
 

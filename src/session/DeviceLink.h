@@ -1,18 +1,18 @@
 #pragma once
 
+#include "base/Host.h"
+#include "base/OutputLog.h"
+#include "base/Poster.h"
 #include "device/CSerialMFC.h"
 #include "device/LinkTransaction.h"
+#include "model/SamplePeriod.h"
 #include "session/DeferredMessageHost.h"
 #include "session/DeviceConnection.h"
 #include "session/DeviceIdentity.h"
 #include "session/DeviceLinkListener.h"
 #include "session/LoggerPhase.h"
-#include "session/SamplePeriod.h"
 #include "session/Spectra.h"
 #include "session/TraceCapture.h"
-#include "shell/Host.h"
-#include "shell/OutputLog.h"
-#include "shell/Poster.h"
 
 #include <array>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/OutputLog.h"
+#include "base/Poster.h"
 #include "device/SSerInfo.h"
 #include "session/DeviceLink.h"
-#include "shell/OutputLog.h"
-#include "shell/Poster.h"
 
 #include <functional>
 #include <string>

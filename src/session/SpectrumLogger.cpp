@@ -1,6 +1,6 @@
 #include "session/SpectrumLogger.h"
 
-#include "session/ParameterMap.h"
+#include "model/ParameterMap.h"
 
 #include <charconv>
 #include <cstdio>

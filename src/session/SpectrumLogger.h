@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Host.h"
 #include "session/DeviceLink.h"
-#include "shell/Host.h"
 #include "timesvc/EvenSecondWait.h"
 #include "timesvc/TimeSourceState.h"
 

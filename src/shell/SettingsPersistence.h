@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/DisplayColours.h"
-#include "shell/SettingsStore.h"
+#include "base/SettingsStore.h"
 #include "shell/ThemeCatalog.h"
 #include "shell/WindowPlacement.h"
 

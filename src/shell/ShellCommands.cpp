@@ -1,7 +1,7 @@
 #include "shell/ShellCommands.h"
 
 #include "device/PortNames.h"
-#include "session/ParameterMap.h"
+#include "model/ParameterMap.h"
 
 namespace orvane {
 

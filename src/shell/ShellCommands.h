@@ -1,13 +1,13 @@
 #pragma once
 
+#include "base/Host.h"
+#include "base/OutputLog.h"
 #include "device/ComPortSettings.h"
 #include "panels/AcquisitionPanel.h"
 #include "session/DeviceIdentity.h"
 #include "session/DeviceLink.h"
 #include "session/PortFinder.h"
 #include "shell/CommandRules.h"
-#include "shell/Host.h"
-#include "shell/OutputLog.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "simulator/FrameParser.h"
 
-#include "device/Frames.h"
+#include "model/Frames.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "simulator/PtySimulator.h"
 
-#include "device/Frames.h"
 #include "device/TermiosLineFormat.h"
+#include "model/Frames.h"
 
 #include <algorithm>
 #include <cerrno>

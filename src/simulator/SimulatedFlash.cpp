@@ -1,7 +1,7 @@
 #include "simulator/SimulatedFlash.h"
 
-#include "device/Frames.h"
 #include "firmware/FlashFrames.h"
+#include "model/Frames.h"
 
 #include <cstring>
 

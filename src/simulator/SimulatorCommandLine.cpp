@@ -1,6 +1,6 @@
 #include "simulator/SimulatorCommandLine.h"
 
-#include "shell/SystemClock.h"
+#include "base/SystemClock.h"
 #include "simulator/PtySimulator.h"
 
 #include <cerrno>

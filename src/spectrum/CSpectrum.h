@@ -1,9 +1,9 @@
 #pragma once
 
-#include "analysis/CalibrationSet.h"
-#include "analysis/PeakFigures.h"
-#include "session/Readings.h"
-#include "session/RegisterImage.h"
+#include "model/CalibrationSet.h"
+#include "model/PeakFigures.h"
+#include "model/Readings.h"
+#include "model/RegisterImage.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "spectrum/SaveOrExport.h"
 
-#include "session/AcquisitionFigures.h"
-#include "shell/Host.h"
+#include "base/Host.h"
+#include "model/AcquisitionFigures.h"
 #include "spectrum/SafeFileWriter.h"
 #include "spectrum/SpectrumExporter.h"
 #include "spectrum/SpectrumFileText.h"

@@ -1,9 +1,9 @@
 #include "spectrum/SpectrumExporter.h"
 
-#include "session/AcquisitionFigures.h"
-#include "session/ParameterMap.h"
-#include "session/SamplePeriod.h"
-#include "shell/Host.h"
+#include "base/Host.h"
+#include "model/AcquisitionFigures.h"
+#include "model/ParameterMap.h"
+#include "model/SamplePeriod.h"
 #include "spectrum/SafeFileWriter.h"
 #include "spectrum/SpectrumFileText.h"
 

@@ -1,8 +1,8 @@
 #include "spectrum/SpectrumFileReader.h"
 
-#include "session/ParameterMap.h"
-#include "shell/Host.h"
-#include "shell/OutputLog.h"
+#include "base/Host.h"
+#include "base/OutputLog.h"
+#include "model/ParameterMap.h"
 #include "spectrum/SpectrumFileText.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "spectrum/SpectrumFileWriter.h"
 
-#include "session/AcquisitionFigures.h"
+#include "base/Host.h"
+#include "model/AcquisitionFigures.h"
+#include "model/ParameterMap.h"
 #include "session/DeviceIdentity.h"
-#include "session/ParameterMap.h"
-#include "shell/Host.h"
 #include "spectrum/SafeFileWriter.h"
 #include "spectrum/SpectrumFileText.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/Clock.h"
-#include "shell/Poster.h"
+#include "base/Clock.h"
+#include "base/Poster.h"
 #include "timesvc/CSNTPClient.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "timesvc/TimeSourceState.h"
 
-#include "session/ParameterMap.h"
+#include "model/ParameterMap.h"
 #include "timesvc/NtpTimestamp.h"
 
 #include <cstdio>

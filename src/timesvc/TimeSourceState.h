@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/RegisterImage.h"
-#include "shell/Clock.h"
+#include "base/Clock.h"
+#include "model/RegisterImage.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/Clock.h"
-#include "shell/Poster.h"
-#include "shell/ProgressList.h"
+#include "base/Clock.h"
+#include "base/Poster.h"
+#include "base/ProgressList.h"
 #include "timesvc/SntpQueryWorker.h"
 #include "timesvc/SystemClockSetter.h"
 #include "timesvc/TimeSourceState.h"

@@ -1,6 +1,6 @@
+#include "base/SystemClock.h"
 #include "cli/OrvaneCli.h"
-#include "session/ParameterMap.h"
-#include "shell/SystemClock.h"
+#include "model/ParameterMap.h"
 #include "spectrum/SafeFileWriter.h"
 #include "spectrum/SpectrumExporter.h"
 #include "spectrum/SpectrumFileReader.h"

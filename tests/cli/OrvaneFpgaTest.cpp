@@ -1,4 +1,4 @@
-#include "shell/SystemClock.h"
+#include "base/SystemClock.h"
 #include "support/CliRun.h"
 #include "support/FpgaFixture.h"
 #include "support/PtyFixture.h"

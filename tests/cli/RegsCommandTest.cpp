@@ -1,5 +1,5 @@
+#include "base/SystemClock.h"
 #include "cli/OrvaneCli.h"
-#include "shell/SystemClock.h"
 #include "support/PtyFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "panels/AcquisitionPanel.h"
-#include "session/ParameterMap.h"
+#include "model/ParameterMap.h"
 #include "support/AcquisitionBench.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "session/SpectrumLogger.h"
-#include "session/AcquisitionFigures.h"
+#include "model/AcquisitionFigures.h"
 #include "spectrum/SpectrumFileText.h"
 #include "support/AcquisitionBench.h"
 #include "support/TempDir.h"

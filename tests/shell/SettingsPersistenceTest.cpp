@@ -1,5 +1,5 @@
 #include "shell/SettingsPersistence.h"
-#include "shell/MemorySettingsStore.h"
+#include "base/MemorySettingsStore.h"
 #include "spectrum/CSpectrum.h"
 
 #include <gtest/gtest.h>

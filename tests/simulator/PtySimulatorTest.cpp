@@ -1,7 +1,7 @@
 #include "simulator/PtySimulator.h"
 
 #include "device/CSerial.h"
-#include "device/Frames.h"
+#include "model/Frames.h"
 #include "support/FakeLoop.h"
 #include "support/PtyFixture.h"
 

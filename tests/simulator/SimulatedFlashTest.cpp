@@ -1,5 +1,5 @@
 #include "simulator/SimulatedFlash.h"
-#include "device/Frames.h"
+#include "model/Frames.h"
 #include "simulator/SimulatedInstrument.h"
 #include "support/FakeLoop.h"
 #include "support/PtyFixture.h"

@@ -1,5 +1,5 @@
 #include "simulator/SimulatedInstrument.h"
-#include "device/Frames.h"
+#include "model/Frames.h"
 #include "support/FakeLoop.h"
 #include "support/PtyFixture.h"
 

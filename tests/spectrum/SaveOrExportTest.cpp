@@ -1,5 +1,5 @@
 #include "spectrum/SaveOrExport.h"
-#include "session/ParameterMap.h"
+#include "model/ParameterMap.h"
 #include "spectrum/SafeFileWriter.h"
 #include "spectrum/SpectrumExporter.h"
 #include "spectrum/SpectrumFileWriter.h"

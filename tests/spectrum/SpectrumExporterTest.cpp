@@ -1,5 +1,5 @@
 #include "spectrum/SpectrumExporter.h"
-#include "session/ParameterMap.h"
+#include "model/ParameterMap.h"
 #include "support/FailingFileIo.h"
 #include "support/ScriptedHost.h"
 #include "support/TempDir.h"

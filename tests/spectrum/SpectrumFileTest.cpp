@@ -1,5 +1,5 @@
-#include "session/ParameterMap.h"
-#include "shell/OutputLog.h"
+#include "base/OutputLog.h"
+#include "model/ParameterMap.h"
 #include "spectrum/SpectrumFileReader.h"
 #include "spectrum/SpectrumFileWriter.h"
 #include "support/FailingFileIo.h"
@@ -8,7 +8,6 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
 
 namespace orvane {
 namespace {

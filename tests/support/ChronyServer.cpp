@@ -1,6 +1,6 @@
 #include "support/ChronyServer.h"
 
-#include "shell/SystemClock.h"
+#include "base/SystemClock.h"
 #include "support/SntpResponder.h"
 #include "timesvc/CSNTPClient.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/SystemClock.h"
 #include "cli/OrvaneCli.h"
-#include "shell/SystemClock.h"
 
 #include <sstream>
 #include <string>

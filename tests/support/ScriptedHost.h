@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Host.h"
+#include "base/Host.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/MemorySettingsStore.h"
 #include "shell/AnalyzerSession.h"
-#include "shell/MemorySettingsStore.h"
 #include "support/FakeLoop.h"
 #include "support/LinkPump.h"
 #include "support/PtyFixture.h"

@@ -1,6 +1,6 @@
 #include "timesvc/CSNTPClient.h"
 
-#include "shell/SystemClock.h"
+#include "base/SystemClock.h"
 #include "support/ChronyServer.h"
 #include "support/FakeLoop.h"
 #include "support/SntpResponder.h"

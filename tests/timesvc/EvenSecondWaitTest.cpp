@@ -1,6 +1,6 @@
 #include "timesvc/EvenSecondWait.h"
 
-#include "session/ParameterMap.h"
+#include "model/ParameterMap.h"
 #include "support/FakeLoop.h"
 #include "timesvc/TimeSourceState.h"
 

@@ -1,10 +1,10 @@
 #include "analysis/ui/CCalibrationView.h"
 
 #include "analysis/CalibrationModel.h"
-#include "analysis/CalibrationSet.h"
 #include "analysis/ui/CFixedColumnListCtrl.h"
+#include "model/CalibrationSet.h"
 
-#include "shell/ui/PaneLook.h"
+#include "base/ui/PaneLook.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>

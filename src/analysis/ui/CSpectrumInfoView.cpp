@@ -4,7 +4,7 @@
 #include "analysis/SpectrumInfoModel.h"
 #include "spectrum/CSpectrum.h"
 
-#include "shell/ui/PaneLook.h"
+#include "base/ui/PaneLook.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>

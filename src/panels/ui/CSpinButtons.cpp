@@ -1,6 +1,6 @@
 #include "panels/ui/CSpinButtons.h"
 
-#include "shell/Clock.h"
+#include "base/Clock.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "base/SystemClock.h"
+#include "base/ui/QtHost.h"
+#include "base/ui/QtPoster.h"
+#include "base/ui/QtSettingsStore.h"
 #include "device/ComPortSettings.h"
 #include "device/SSerInfo.h"
 #include "shell/AnalyzerSession.h"
 #include "shell/SettingsPersistence.h"
-#include "shell/SystemClock.h"
 #include "shell/ui/MainWindowSettings.h"
-#include "shell/ui/QtHost.h"
-#include "shell/ui/QtPoster.h"
-#include "shell/ui/QtSettingsStore.h"
 #include "timesvc/RealtimeClockSetter.h"
 
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/OutputLog.h"
+#include "base/OutputLog.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "timesvc/ui/CTimeUTC.h"
 
-#include "shell/ProgressList.h"
-#include "shell/ui/ExtentListView.h"
+#include "base/ProgressList.h"
+#include "base/ui/ExtentListView.h"
 #include "timesvc/TimeStampDialogModel.h"
 
 #include <QComboBox>

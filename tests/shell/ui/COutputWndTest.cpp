@@ -1,6 +1,6 @@
 #include "shell/ui/COutputWnd.h"
 
-#include "shell/ui/ExtentListView.h"
+#include "base/ui/ExtentListView.h"
 #include "support/FakeLoop.h"
 #include "support/ui/GuiTestSupport.h"
 

@@ -1,5 +1,5 @@
 // The analyzer program itself, started as a user starts it.
-#include "shell/SystemClock.h"
+#include "base/SystemClock.h"
 #include "support/PtyFixture.h"
 #include "support/TempDir.h"
 #include "support/ui/GuiTestSupport.h"

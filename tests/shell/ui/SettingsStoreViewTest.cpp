@@ -1,8 +1,8 @@
 // Settings through the real INI file in a temporary config home, with real windows and the application's
 // own style and palette.
+#include "base/ui/QtSettingsStore.h"
 #include "shell/SettingsPersistence.h"
 #include "shell/ui/MainWindowSettings.h"
-#include "shell/ui/QtSettingsStore.h"
 #include "shell/ui/QtThemes.h"
 #include "shell/ui/QtWindowLayout.h"
 #include "shell/ui/QtWindowPlacement.h"

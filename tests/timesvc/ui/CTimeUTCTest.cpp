@@ -1,9 +1,9 @@
 #include "timesvc/ui/CTimeUTC.h"
 
-#include "shell/SystemClock.h"
-#include "shell/ui/ExtentListView.h"
-#include "shell/ui/QtHost.h"
-#include "shell/ui/QtPoster.h"
+#include "base/SystemClock.h"
+#include "base/ui/ExtentListView.h"
+#include "base/ui/QtHost.h"
+#include "base/ui/QtPoster.h"
 #include "support/ChronyServer.h"
 #include "support/SntpResponder.h"
 #include "support/ui/GuiTestSupport.h"
