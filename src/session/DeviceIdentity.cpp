@@ -71,19 +71,6 @@ void DeviceIdentity::Apply(PlatformCommand command, CSpectrum& active) {
         layoutChanged_();
 }
 
-std::string ModelName(int platformCode, int spFlag, std::uint16_t register15) {
-    if (platformCode == kPlatformVelusk)
-        return "Velusk";
-    if (platformCode == kPlatformDravon)
-        return "Dravon";
-    if (platformCode != kPlatformKiramo)
-        return "Kiramo";
-    const bool second = ((register15 >> 2) & 3) == 2;
-    if (spFlag)
-        return second ? "Kiramo-II-SP" : "Kiramo-SP";
-    return second ? "Kiramo-II" : "Kiramo";
-}
-
 HardwareInfo AboutHardware(const CSpectrum& s, double periodUs) {
     const RegisterImage& image = s.Image();
     const int expA = image.Field(reg::kTimeConstants, 0, 4);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Poster.h"
+#include "model/ModelName.h"
 #include "spectrum/CSpectrum.h"
 
 #include <functional>
@@ -50,9 +51,6 @@ private:
     std::function<void()> amplifierRefresh_;
     std::function<void()> layoutChanged_;
 };
-
-// "Velusk", "Kiramo", "Kiramo-II", "Kiramo-SP", "Kiramo-II-SP" or "Dravon".
-std::string ModelName(int platformCode, int spFlag, std::uint16_t register15);
 
 struct HardwareInfo {
     std::string caption;

@@ -2,8 +2,8 @@
 
 #include "base/Host.h"
 #include "model/AcquisitionFigures.h"
+#include "model/ModelName.h"
 #include "model/ParameterMap.h"
-#include "session/DeviceIdentity.h"
 #include "spectrum/SafeFileWriter.h"
 #include "spectrum/SpectrumFileText.h"
 
