@@ -2,6 +2,7 @@
 #include "analysis/AnalysisFixtures.h"
 #include "analysis/DisplayCalibration.h"
 #include "analysis/SpectrumInfoModel.h"
+#include "support/CalibrationPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -251,12 +252,7 @@ TEST(CalibrationModel, BinningFactorChangeKeepsHardChannels) {
 TEST(CalibrationModel, SoftSizeRoundTripsKeepThePointsExact) {
     Panel p(16384, 16384);
     CalibrationSet& stored = p.Stored();
-    stored.count = 2;
-    stored.channel[0] = 3310.0;
-    stored.energy[0] = 661.65712;
-    stored.channel[1] = 100.0;
-    stored.energy[1] = 20.0;
-    stored.use[0] = stored.use[1] = 1;
+    test::SetPoints(stored, {{3310.0, 661.65712}, {100.0, 20.0}});
     p.model.ReloadCalibration();
     for (const int soft : {1024, 780, 5461, 16384, 1489, 16384}) {
         SCOPED_TRACE(soft);

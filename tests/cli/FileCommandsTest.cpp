@@ -5,6 +5,7 @@
 #include "spectrum/SpectrumExporter.h"
 #include "spectrum/SpectrumFileReader.h"
 #include "spectrum/SpectrumFileWriter.h"
+#include "support/CalibrationPoints.h"
 #include "support/CliRun.h"
 #include "support/ScriptedHost.h"
 #include "support/TempDir.h"
@@ -46,12 +47,7 @@ std::string WriteSample(const TempDir& dir, const std::string& name = "run.qxs")
     s.MutableReadings().firmwareVersion = 250;
     s.MutableReadings().adcTemperature = 0.75;
     CalibrationSet& cal = s.StoredCalibration(1);
-    cal.count = 2;
-    cal.channel[0] = 100;
-    cal.energy[0] = 32;
-    cal.channel[1] = 2600;
-    cal.energy[1] = 661.657;
-    cal.use[0] = cal.use[1] = 1;
+    test::SetPoints(cal, {{100, 32}, {2600, 661.657}});
     cal.enabled = 1;
     cal.units = 2;
     test::ScriptedHost host;

@@ -9,6 +9,7 @@
 #include "shell/ui/QtWindowLayout.h"
 #include "simulator/SimulatedPorts.h"
 #include "spectrum/SpectrumFileWriter.h"
+#include "support/CalibrationPoints.h"
 #include "support/PtyFixture.h"
 #include "support/ScriptedHost.h"
 #include "support/TempDir.h"
@@ -375,12 +376,7 @@ std::string WriteCalibratedFile(const test::TempDir& dir, bool inputB) {
     s.SetShown(true);
     s.Image().Set(reg::kInput, inputB ? 1 << 14 : 0);
     CalibrationSet& cal = s.StoredCalibration(inputB ? 1 : 0);
-    cal.count = 2;
-    cal.channel[0] = 3310;
-    cal.energy[0] = 661.657;
-    cal.channel[1] = 100;
-    cal.energy[1] = 20;
-    cal.use[0] = cal.use[1] = 1;
+    test::SetPoints(cal, {{3310, 661.657}, {100, 20}});
     cal.enabled = 1;
     cal.units = 2;
     test::ScriptedHost host;
